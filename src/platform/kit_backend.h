@@ -1,0 +1,44 @@
+// Choosing and steering the kit's backend. Used by the entry points (game, headless
+// runner) and by tests; game folders never include this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class KitBackend {
+    Window,     // SDL2 window, real audio, 60 fps pacing
+    Offscreen,  // SDL2 software renderer into a 640x480 surface, dummy audio, no pacing
+    Recording,  // no SDL at all: logs every call as a text line, keys from the test
+};
+
+// Select the backend; call before DxLib_Init (and again after DxLib_End to switch).
+void kitUseBackend(KitBackend backend);
+KitBackend kitCurrentBackend();
+
+// Keys held from now on (scan codes). Offscreen and Recording read keys only from here;
+// the window backend reads the real keyboard.
+void kitSetHeldKeys(const std::vector<int>& scanCodes);
+
+// Answer the start-up question without asking anyone (offscreen and recording always do;
+// the window backend asks the player unless this is set).
+void kitSetStartupAnswer(int answer);  // IDYES or IDNO; 0 = ask
+
+// Offscreen/window: drawing operations do nothing while set (the game still runs).
+void kitSetNoDraw(bool noDraw);
+
+// Offscreen: save the picture presented by the last ScreenFlip as a PNG. Returns true on success.
+bool kitSaveLastFrame(const std::string& pngPath);
+// Offscreen: read back a pixel of the last presented frame as 0xRRGGBB (-1 outside).
+long kitLastFramePixel(int x, int y);
+
+// Recording: every kit call since the last clear, one line each, e.g.
+//   "DrawRectGraph 200 80 64 0 32 32 7 1 0"
+// Integers print as integers, doubles with %g, strings in double quotes, colours as the
+// GetColor value in decimal. Handles are the values the Load calls returned.
+const std::vector<std::string>& kitCallLog();
+void kitClearCallLog();
+// Recording: what CheckSoundMem / CheckMusic report (default 0: nothing playing).
+void kitSetSoundPlaying(int handle, bool playing);
+void kitSetMusicPlaying(bool playing);
+// Recording: make the next DxLib_Init fail (returns -1).
+void kitSetInitFails(bool fails);

@@ -1,0 +1,35 @@
+// Enemies: the table of enemy slots, spawning from the stage grid, the six movement and
+// firing patterns, the depth sort and the drawing.
+#pragma once
+
+#include <cstdint>
+
+// One enemy. Positions are playfield coordinates of the picture's top-left corner.
+struct EnemySlot {
+    float x;
+    float y;
+    std::int32_t drawOrder;  // depth key; the table is sorted on it every frame
+    std::int32_t type;       // 1..6
+    std::int32_t pairRole;   // 0 single or leader, 1 follower (types 3 and 5)
+    std::int32_t hitPoints;
+    std::int32_t hitWidth;   // set by the shot hit test
+    std::int32_t hitHeight;
+    std::int32_t active;     // 0 or 1
+    float heading;           // degrees, 0 right, 90 up, 270 down
+    float drawAngle;         // degrees, picks the body cell
+    float type4TurnedBack;   // 0.0 or 1.0
+    float type6TurnedBack;   // 0.0 or 1.0
+};
+
+constexpr int enemySlotCount = 100;
+extern EnemySlot enemyTable[enemySlotCount];
+
+// Takes the first inactive slot in the table's current order; drops the enemy when none.
+// stageX is 16 * column, y is -32 (the enemy starts at (stageX + 200, y + 80)).
+void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int pairRole);
+
+// Stage frame steps.
+void spawnFromGrid();  // releases the grid row reaching the top of the view
+void updateEnemies();  // moves, fires and retires every live enemy
+void sortEnemies();    // stable bubble sort on drawOrder, whole slots swapped
+void drawEnemies();    // draws every live enemy in table order

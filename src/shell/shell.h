@@ -64,6 +64,8 @@ extern std::uint32_t randState;
 // --- game reset ---
 void resetGame();
 void setBossHitPoints();
+// Makes the next reset load every picture and sound again (after a kit restart).
+void forgetLoadedAssets();
 
 // --- asset handles (loaded by the reset; -1 when missing) ---
 extern int tileHandles[256];

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// A press as the screens see it: the key is held now and the screen's own record says it
+// was not held at the end of that screen's previous frame.
+bool screenKeyPressed(int scanCode, std::int32_t wasDown);
+
 // --- title menu (scene Title) ---
 extern std::int32_t titleSelection;   // 0 GAME PLAY, 1 OPTION, 2 EXIT
 extern std::int32_t cursorAngles[3];  // corner directions of the turning triangle, degrees

@@ -1,5 +1,9 @@
 // Title menu: the title picture, GAME PLAY / OPTION / EXIT and the turning red triangle.
+#include <cmath>
+
+#include "platform/kit.h"
 #include "screens/screens.h"
+#include "shell/shell.h"
 
 std::int32_t titleSelection = 0;
 std::int32_t cursorAngles[3] = {0, 120, 240};
@@ -8,5 +12,74 @@ std::int32_t cursorCentreY = 190;
 std::int32_t fontTypeSet = 0;
 std::int32_t titleUpWasDown = 0, titleDownWasDown = 0, titleZWasDown = 0, titleSpaceWasDown = 0;
 
-// One frame of the title menu; called by the main loop in scene Title.
-void runTitleMenu() {}
+namespace {
+
+struct TitleItem {
+    const char* text;
+    int x, y;
+    std::int32_t leadsTo;
+};
+
+const TitleItem titleItems[3] = {
+    {"GAME PLAY", 280, 260, IntroCurtain},
+    {"OPTION", 280, 280, Options},
+    {"EXIT", 280, 300, Quit},
+};
+
+}  // namespace
+
+bool screenKeyPressed(int scanCode, std::int32_t wasDown) {
+    return CheckHitKey(scanCode) != 0 && wasDown == 0;
+}
+
+// One frame of the title menu; called by the main loop in scene Title after its tune check.
+// The triangle is drawn before it follows the selection, so it trails a move by one frame.
+void runTitleMenu() {
+    for (auto& angle : cursorAngles) angle = (angle + 2) % 360;
+
+    if (fontTypeSet == 0) {
+        ChangeFontType(DX_FONTTYPE_ANTIALIASING_EDGE);
+        fontTypeSet = 1;
+    }
+
+    int cornerX[3];
+    int cornerY[3];
+    for (int i = 0; i < 3; ++i) {
+        const double radians = cursorAngles[i] * 0.0174532925;
+        cornerX[i] = 200 + static_cast<int>(5.0 * std::cos(radians) + cursorCentreX);
+        cornerY[i] = 80 + static_cast<int>(5.0 * std::sin(radians) + cursorCentreY);
+    }
+
+    DrawGraph(200, 80, titleImage, KIT_FALSE);
+    DrawTriangle(cornerX[0], cornerY[0], cornerX[1], cornerY[1], cornerX[2], cornerY[2],
+                 GetColor(255, 0, 0), KIT_TRUE);
+
+    if (screenKeyPressed(KEY_INPUT_UP, titleUpWasDown)) {
+        titleSelection -= 1;
+        if (titleSelection < 0) titleSelection = 2;
+    }
+    if (screenKeyPressed(KEY_INPUT_DOWN, titleDownWasDown)) {
+        titleSelection += 1;
+        if (titleSelection > 2) titleSelection = 0;
+    }
+    if (screenKeyPressed(KEY_INPUT_Z, titleZWasDown) ||
+        screenKeyPressed(KEY_INPUT_SPACE, titleSpaceWasDown)) {
+        fontTypeSet = 0;
+        if (titleSelection >= 0 && titleSelection <= 2)
+            currentScene = titleItems[titleSelection].leadsTo;
+    }
+
+    cursorCentreY = 190 + 20 * titleSelection;
+
+    const KitColor edge = GetColor(0, 100, 255);
+    for (int i = 0; i < 3; ++i) {
+        const KitColor colour =
+            i == titleSelection ? GetColor(255, 255, 255) : GetColor(128, 128, 128);
+        DrawString(titleItems[i].x, titleItems[i].y, titleItems[i].text, colour, edge);
+    }
+
+    titleUpWasDown = CheckHitKey(KEY_INPUT_UP);
+    titleDownWasDown = CheckHitKey(KEY_INPUT_DOWN);
+    titleZWasDown = CheckHitKey(KEY_INPUT_Z);
+    titleSpaceWasDown = CheckHitKey(KEY_INPUT_SPACE);
+}

@@ -11,7 +11,13 @@ enum class KitBackend {
     Recording,  // no SDL at all: logs every call as a text line, keys from the test
 };
 
+// Register the window and offscreen backends. Defined in the SDL part of the kit
+// (src/platform/sdl); the game and the runner call it once before kitUseBackend. Without it
+// only the recording double exists, and selecting another backend makes DxLib_Init fail.
+void kitInstallSdlBackends();
+
 // Select the backend; call before DxLib_Init (and again after DxLib_End to switch).
+// Until the first call the recording double is selected.
 void kitUseBackend(KitBackend backend);
 KitBackend kitCurrentBackend();
 
@@ -26,6 +32,9 @@ void kitSetStartupAnswer(int answer);  // IDYES or IDNO; 0 = ask
 // Offscreen/window: drawing operations do nothing while set (the game still runs).
 void kitSetNoDraw(bool noDraw);
 
+// Offscreen and recording: the next ProcessMessage reports the window as closed.
+void kitRequestClose();
+
 // Offscreen: save the picture presented by the last ScreenFlip as a PNG. Returns true on success.
 bool kitSaveLastFrame(const std::string& pngPath);
 // Offscreen: read back a pixel of the last presented frame as 0xRRGGBB (-1 outside).
@@ -37,8 +46,14 @@ long kitLastFramePixel(int x, int y);
 // GetColor value in decimal. Handles are the values the Load calls returned.
 const std::vector<std::string>& kitCallLog();
 void kitClearCallLog();
-// Recording: what CheckSoundMem / CheckMusic report (default 0: nothing playing).
+// Recording: sounds and music play logically. PlaySoundMem starts a buffer (by the rotation
+// rule) and PlayMusic starts the music; they then play until stopped, until DxLib_Init, or
+// until a test ends them here. CheckSoundMem / CheckMusic report that state (0 at first).
+// kitSetSoundPlaying(h, false) ends every buffer of h; true marks all of them playing.
 void kitSetSoundPlaying(int handle, bool playing);
 void kitSetMusicPlaying(bool playing);
-// Recording: make the next DxLib_Init fail (returns -1).
+// Recording: one play buffer of a sound handle (0..2), to follow the rotation rule.
+void kitSetSoundBufferPlaying(int handle, int buffer, bool playing);
+bool kitSoundBufferPlaying(int handle, int buffer);
+// Recording: make the next DxLib_Init fail (returns -1); once, then it works again.
 void kitSetInitFails(bool fails);

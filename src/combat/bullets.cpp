@@ -44,3 +44,69 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
         return;
     }
 }
+
+// Moves, animates and culls every bullet. Stage frame, unpaused frames only.
+void moveEnemyBullets() {
+    for (auto& b : enemyBullets) {
+        if (!b.active) continue;
+        moveAlong(b.x, b.y, b.angle, b.speed);
+        b.animFrame += 1;
+        if (b.animFrame > 23) b.animFrame = 0;
+        if (b.x - cameraX < -100 || b.x - cameraX > 740 || b.y < -220 || b.y > 700) b.active = 0;
+    }
+}
+
+// Draws every bullet over the ship and shots. Stage frame, every frame.
+void drawEnemyBullets() {
+    for (const auto& b : enemyBullets) {
+        if (!b.active) continue;
+        int srcX = 0;
+        int srcY = 0;
+        switch (b.bulletSprite) {
+        case 0:
+            srcX = 8 * b.animFrame;
+            srcY = 8;
+            break;
+        case 1: srcY = 16; break;
+        case 2: break;
+        default: continue;
+        }
+        DrawRectGraph(static_cast<int>(b.x - cameraX), static_cast<int>(b.y), srcX, srcY, 8, 8,
+                      bulletSheet, KIT_TRUE, KIT_FALSE);
+    }
+}
+
+// Marks the ship hit when a bullet's corner lies within 12 pixels of the point 4 right
+// and 4 below the ship's centre. Bullets keep flying. Stage frame, every frame.
+void testBulletsAgainstPlayer() {
+    if (invincible == 1) return;
+    const int cx = static_cast<int>(playerX + 16);
+    const int cy = static_cast<int>(playerY + 16);
+    for (const auto& b : enemyBullets) {
+        if (!b.active) continue;
+        const float dx = cx - b.x + 4;
+        const float dy = cy - b.y + 4;
+        if (dx * dx + dy * dy < 144) playerHit = 1;
+    }
+}
+
+// Runs a hit's 301 frames: the explosion at its start, the life taken at its end, and
+// game over once no life is left. Stage frame, every frame (also while paused).
+void updatePlayerHit() {
+    if (playerHit != 1) return;
+    if (hitExplosionShown == 0) {
+        spawnExplosion(static_cast<int>(playerX + 16), static_cast<int>(playerY + 16), 5);
+        hitExplosionShown = 1;
+    }
+    hitTimer += 1;
+    if (hitTimer > 300) {
+        lives -= 1;
+        hitExplosionShown = 0;
+        hitTimer = 0;
+        if (lives < 0) {
+            currentScene = OutroCurtain;
+            outcome = 4;
+        }
+        playerHit = 0;
+    }
+}

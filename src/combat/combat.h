@@ -70,6 +70,9 @@ void updateFiring();
 void movePlayerShots();
 void drawPlayerShots();
 void testShotsAgainstEnemies();
+struct EnemySlot;
+// Two fragments from a destroyed enemy's centre (shot hits and the bomb).
+void spawnEnemyFragments(const EnemySlot& e);
 
 // --- enemy bullets, player hits and lives ---
 

@@ -1,6 +1,16 @@
 // Effects: explosions, fragments and hit sparks. Purely visual; they never collide.
 #pragma once
 
+#include <cmath>
+
+// One straight step of a body: `degrees` 0 right, 90 up, with the game's own degree factor;
+// the new position is stored back as 32-bit floats. Used by every flying object.
+inline void moveAlong(float& x, float& y, double degrees, float speed) {
+    const double r = degrees * 0.0174532925;
+    x = static_cast<float>(x + std::cos(r) * speed);
+    y = static_cast<float>(y - std::sin(r) * speed);
+}
+
 // --- explosions ---
 
 struct Explosion {

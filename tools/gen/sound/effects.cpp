@@ -1,0 +1,235 @@
+// The eight sound effects. Each one is a few layered voices in the manner of the classic
+// sfxr generator: an oscillator or noise source with an exponential pitch sweep, vibrato,
+// a sweeping low-pass and high-pass filter and an attack / hold / decay envelope.
+#include "effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "dsp.h"
+#include "voice.h"
+
+namespace snd {
+namespace {
+
+std::vector<float> mixVoices(float seconds, const std::vector<Voice>& voices, uint32_t seed) {
+    std::vector<float> out(static_cast<size_t>(seconds * kRate), 0.0f);
+    for (size_t i = 0; i < voices.size(); ++i)
+        addVoice(out, voices[i], seed * 7919u + static_cast<uint32_t>(i) * 104729u);
+    return out;
+}
+
+// Rising alarm "woo" repeated four times; every cycle starts and ends silent so the file
+// loops without a click.
+std::vector<float> warning() {
+    const float cycle = 0.5f;
+    std::vector<Voice> voices;
+    for (int k = 0; k < 4; ++k) {
+        Voice tone;
+        tone.start = cycle * k;
+        tone.freq = 520.0f;
+        tone.freqEnd = 1040.0f;
+        tone.sweep = 0.42f;
+        tone.duty = 0.5f;
+        tone.attack = 0.006f;
+        tone.hold = 0.40f;
+        tone.decay = 0.08f;
+        tone.lpStart = tone.lpEnd = 5000.0f;
+        Voice low = tone;
+        low.wave = Wave::Triangle;
+        low.freq *= 0.5f;
+        low.freqEnd *= 0.5f;
+        low.gain = 0.8f;
+        voices.push_back(tone);
+        voices.push_back(low);
+    }
+    return mixVoices(cycle * 4, voices, 1);
+}
+
+std::vector<float> explosion() {
+    Voice burst{Wave::Noise, 0.0f, 22000.0f, 3000.0f, 0.6f};
+    burst.attack = 0.002f;
+    burst.hold = 0.04f;
+    burst.decay = 0.75f;
+    burst.lpStart = 7000.0f;
+    burst.lpEnd = 200.0f;
+    Voice thump{Wave::Sine, 0.0f, 120.0f, 38.0f, 0.25f};
+    thump.attack = 0.002f;
+    thump.hold = 0.03f;
+    thump.decay = 0.35f;
+    thump.gain = 1.1f;
+    Voice crackle{Wave::MetalNoise, 0.03f, 9000.0f, 2500.0f, 0.3f};
+    crackle.decay = 0.25f;
+    crackle.lpStart = crackle.lpEnd = 4000.0f;
+    crackle.gain = 0.25f;
+    return mixVoices(0.85f, {burst, thump, crackle}, 2);
+}
+
+// Inharmonic partials ring like struck metal; a click of bright noise gives the strike.
+std::vector<float> hit() {
+    std::vector<Voice> voices;
+    const float partials[] = {1130.0f, 1787.0f, 2659.0f, 3821.0f};
+    const float gains[] = {0.7f, 0.55f, 0.4f, 0.25f};
+    for (int i = 0; i < 4; ++i) {
+        Voice p{i == 0 ? Wave::Square : Wave::Sine, 0.0f, partials[i], partials[i] * 0.97f, 0.15f};
+        p.duty = 0.3f;
+        p.attack = 0.001f;
+        p.decay = 0.16f - 0.025f * i;
+        p.gain = gains[i];
+        voices.push_back(p);
+    }
+    Voice click{Wave::Noise, 0.0f, 40000.0f, 40000.0f, 0.1f};
+    click.attack = 0.0005f;
+    click.decay = 0.025f;
+    click.hpStart = click.hpEnd = 3000.0f;
+    click.gain = 0.8f;
+    voices.push_back(click);
+    return mixVoices(0.2f, voices, 3);
+}
+
+std::vector<float> bomb() {
+    Voice blast{Wave::Noise, 0.0f, 30000.0f, 2000.0f, 1.6f};
+    blast.attack = 0.004f;
+    blast.hold = 0.12f;
+    blast.decay = 2.0f;
+    blast.lpStart = 9000.0f;
+    blast.lpEnd = 120.0f;
+    Voice sub{Wave::Sine, 0.0f, 95.0f, 28.0f, 0.7f};
+    sub.attack = 0.003f;
+    sub.hold = 0.15f;
+    sub.decay = 1.0f;
+    sub.gain = 1.2f;
+    Voice rumble{Wave::Noise, 0.18f, 6000.0f, 1500.0f, 1.5f};
+    rumble.attack = 0.15f;
+    rumble.hold = 0.2f;
+    rumble.decay = 1.5f;
+    rumble.lpStart = 900.0f;
+    rumble.lpEnd = 90.0f;
+    rumble.gain = 0.9f;
+    Voice crackle{Wave::MetalNoise, 0.05f, 7000.0f, 1200.0f, 0.8f};
+    crackle.hold = 0.1f;
+    crackle.decay = 0.8f;
+    crackle.lpStart = 5000.0f;
+    crackle.lpEnd = 800.0f;
+    crackle.gain = 0.2f;
+    return mixVoices(2.4f, {blast, sub, rumble, crackle}, 4);
+}
+
+// Engines spool up for a second, then a bright whoosh carries the ship away.
+std::vector<float> sortie() {
+    Voice engine{Wave::Saw, 0.0f, 55.0f, 220.0f, 1.05f};
+    engine.attack = 0.5f;
+    engine.hold = 0.55f;
+    engine.decay = 0.45f;
+    engine.vibDepth = 0.3f;
+    engine.vibRate = 23.0f;
+    engine.lpStart = 500.0f;
+    engine.lpEnd = 2500.0f;
+    engine.gain = 0.7f;
+    Voice whine = engine;
+    whine.wave = Wave::Square;
+    whine.freq = 330.0f;
+    whine.freqEnd = 1320.0f;
+    whine.duty = 0.25f;
+    whine.vibDepth = 0.1f;
+    whine.gain = 0.22f;
+    Voice jet{Wave::Noise, 0.0f, 12000.0f, 44000.0f, 1.0f};
+    jet.attack = 0.9f;
+    jet.hold = 0.15f;
+    jet.decay = 0.5f;
+    jet.lpStart = 400.0f;
+    jet.lpEnd = 5000.0f;
+    jet.gain = 0.55f;
+    Voice whoosh{Wave::Noise, 0.95f, 44000.0f, 44000.0f, 0.1f};
+    whoosh.attack = 0.07f;
+    whoosh.decay = 0.58f;
+    whoosh.lpStart = 2000.0f;
+    whoosh.lpEnd = 9000.0f;
+    whoosh.hpStart = 300.0f;
+    whoosh.hpEnd = 3000.0f;
+    whoosh.gain = 1.0f;
+    return mixVoices(1.65f, {engine, whine, jet, whoosh}, 5);
+}
+
+// The carousel's "pyuun": a falling square sweep over a triangle an octave lower.
+std::vector<float> pyuun() {
+    Voice sweep{Wave::Square, 0.0f, 1500.0f, 260.0f, 0.28f};
+    sweep.duty = 0.25f;
+    sweep.attack = 0.002f;
+    sweep.hold = 0.05f;
+    sweep.decay = 0.26f;
+    sweep.vibDepth = 0.25f;
+    sweep.vibRate = 18.0f;
+    Voice under = sweep;
+    under.wave = Wave::Triangle;
+    under.freq *= 0.5f;
+    under.freqEnd *= 0.5f;
+    under.gain = 0.7f;
+    return mixVoices(0.33f, {sweep, under}, 6);
+}
+
+// Short enough (0.1 s) to repeat every eight frames without the copies running together.
+std::vector<float> gun() {
+    Voice blip{Wave::Square, 0.0f, 1000.0f, 160.0f, 0.08f};
+    blip.duty = 0.5f;
+    blip.attack = 0.001f;
+    blip.hold = 0.012f;
+    blip.decay = 0.075f;
+    Voice snap{Wave::Noise, 0.0f, 30000.0f, 8000.0f, 0.05f};
+    snap.attack = 0.001f;
+    snap.decay = 0.045f;
+    snap.hpStart = snap.hpEnd = 1200.0f;
+    snap.gain = 0.7f;
+    return mixVoices(0.1f, {blip, snap}, 7);
+}
+
+// The bomb leaves the ship: a quick rise, then a falling, wobbling tone over a whoosh.
+std::vector<float> bombLaunch() {
+    Voice rise{Wave::Square, 0.0f, 380.0f, 1150.0f, 0.11f};
+    rise.duty = 0.125f;
+    rise.attack = 0.003f;
+    rise.hold = 0.08f;
+    rise.decay = 0.05f;
+    Voice fall{Wave::Square, 0.11f, 1000.0f, 240.0f, 0.42f};
+    fall.duty = 0.25f;
+    fall.attack = 0.01f;
+    fall.hold = 0.12f;
+    fall.decay = 0.32f;
+    fall.vibDepth = 0.6f;
+    fall.vibRate = 13.0f;
+    fall.gain = 0.9f;
+    Voice air{Wave::Noise, 0.0f, 44000.0f, 44000.0f, 0.1f};
+    air.attack = 0.05f;
+    air.hold = 0.1f;
+    air.decay = 0.35f;
+    air.lpStart = 6000.0f;
+    air.lpEnd = 1500.0f;
+    air.hpStart = air.hpEnd = 800.0f;
+    air.gain = 0.45f;
+    return mixVoices(0.6f, {rise, fall, air}, 8);
+}
+
+// Brings an effect to the common loudness without letting any sample pass the ceiling.
+void level(std::vector<float>& s) {
+    const float rms = rmsLevel(s);
+    const float peak = peakLevel(s);
+    if (rms <= 0.0f || peak <= 0.0f) return;
+    const float gain = std::min(kTargetRms / rms, kCeiling / peak);
+    for (float& v : s) v *= gain;
+}
+
+}  // namespace
+
+std::vector<EffectFile> renderEffects() {
+    std::vector<EffectFile> files = {
+        {"warning.wav", warning()},   {"explosion.wav", explosion()},
+        {"hit.wav", hit()},           {"ボム.wav", bomb()},
+        {"syutugeki.wav", sortie()},  {"pyu-nn.wav", pyuun()},
+        {"gun.wav", gun()},           {"birou.wav", bombLaunch()},
+    };
+    for (auto& f : files) level(f.mono);
+    return files;
+}
+
+}  // namespace snd

@@ -69,10 +69,10 @@ void runStageFrame() {
 // Moves the ship along the held arrows, rolls it, and picks the speed for the next frame
 // when the slow mode is on. Stage frame, unpaused frames only.
 void movePlayer() {
-    const int left = CheckHitKey(KEY_INPUT_LEFT);
-    const int right = CheckHitKey(KEY_INPUT_RIGHT);
     if (CheckHitKey(KEY_INPUT_UP)) playerY -= shipSpeed;
     if (CheckHitKey(KEY_INPUT_DOWN)) playerY += shipSpeed;
+    const int left = CheckHitKey(KEY_INPUT_LEFT);
+    const int right = CheckHitKey(KEY_INPUT_RIGHT);
     if (left) {
         playerX -= shipSpeed;
         if (bank > -20) bank -= 1;

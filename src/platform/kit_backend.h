@@ -39,6 +39,9 @@ void kitRequestClose();
 bool kitSaveLastFrame(const std::string& pngPath);
 // Offscreen: read back a pixel of the last presented frame as 0xRRGGBB (-1 outside).
 long kitLastFramePixel(int x, int y);
+// Window/offscreen: how many strings the kit has rasterised since it started. Drawn strings
+// are cached, so drawing the same text again (in any colour) does not raise it.
+long kitTextRasterisations();
 
 // Recording: every kit call since the last clear, one line each, e.g.
 //   "DrawRectGraph 200 80 64 0 32 32 7 1 0"

@@ -1,0 +1,191 @@
+// The kit on SDL2, SDL2_image, SDL2_mixer and SDL2_ttf. One class serves both SDL backends:
+// the window (real keyboard and audio, 60 fps pacing, scaled 640x480 picture) and the
+// offscreen one (software renderer into a 640x480 surface, dummy audio, keys from the test,
+// no pacing). The parts live in sdl_frame.cpp, sdl_draw.cpp, sdl_text.cpp and sdl_sound.cpp.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/kit_logic.h"
+
+namespace kit {
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+
+// A loaded picture file: its texture, and an opaque twin made when first needed.
+struct Picture {
+    SDL_Surface* surface = nullptr;  // ARGB8888, kept to build the opaque twin
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* opaque = nullptr;   // same pixels with alpha 255
+};
+
+// A handle's view of a picture: the whole file, or one cell of a divided sheet.
+struct Graph {
+    std::shared_ptr<Picture> picture;
+    SDL_Rect area;  // the handle's pixels inside the picture
+};
+
+// A font handle: the fill face and, for edged types, the outline face.
+struct Font {
+    TTF_Font* fill = nullptr;
+    TTF_Font* outline = nullptr;
+    bool edge = false;
+};
+
+// A rasterised string, kept white so a colour change only changes the texture's colour mod.
+struct TextImage {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
+};
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int firstChannel = 0;
+    SoundRotation rotation;
+};
+
+class SdlBackend final : public Backend {
+public:
+    explicit SdlBackend(bool offscreen) : offscreen(offscreen) {}
+
+    int setGraphMode(int width, int height, int colorBits, int refreshRate) override;
+    int changeWindowMode(int windowed) override;
+    int setMainWindowText(const char* text) override;
+    int messageBox(void* owner, const char* text, const char* caption, int type) override;
+    int init() override;
+    int end() override;
+    int processMessage() override;
+    int setDrawScreen(int screen) override;
+    int clearDrawScreen() override;
+    int screenFlip() override;
+
+    KitColor getColor(int red, int green, int blue) override;
+    int setDrawBlendMode(int blendMode, int param) override;
+
+    int loadGraph(const char* file, int notUse3D) override;
+    int loadDivGraph(const char* file, int allNum, int xNum, int yNum, int width, int height,
+                     int* handles, int notUse3D) override;
+    int drawGraph(int x, int y, int handle, int transparent) override;
+    int drawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int handle,
+                      int transparent, int turn) override;
+    int drawRotaGraph2(int x, int y, int centerX, int centerY, double scale, double angle,
+                       int handle, int transparent, int turn) override;
+    int drawBox(int x1, int y1, int x2, int y2, KitColor color, int fill) override;
+    int drawCircle(int x, int y, int r, KitColor color, int fill) override;
+    int drawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, KitColor color,
+                     int fill) override;
+    int drawPixel(int x, int y, KitColor color) override;
+
+    int drawString(int x, int y, const char* text, KitColor color, KitColor edgeColor) override;
+    int changeFontType(int fontType) override;
+    int drawFormatString(int x, int y, KitColor color, const char* text) override;
+    int createFontToHandle(const char* face, int size, int thick, int fontType, int charSet,
+                           int edgeSize, int italic, int handle, int reserved) override;
+    int drawFormatStringToHandle(int x, int y, KitColor color, int fontHandle,
+                                 const char* text) override;
+
+    int loadSoundMem(const char* file, int bufferNum, int unionHandle) override;
+    int playSoundMem(int handle, int playType, int topPositionFlag) override;
+    int stopSoundMem(int handle) override;
+    int checkSoundMem(int handle) override;
+
+    int playMusic(const char* file, int playType) override;
+    int checkMusic() override;
+    int stopMusic() override;
+
+    int checkHitKey(int scanCode) override;
+
+    bool saveLastFrame(const std::string& pngPath) override;
+    long lastFramePixel(int x, int y) override;
+
+    long textRasterisations() const { return rasterised; }
+
+private:
+    const bool offscreen;
+    bool windowed = true;
+    std::string title = "";
+    bool running = false;  // between a successful init and end
+    bool closed = false;   // the window was closed (or SDL asked to quit)
+    // window: keys pressed since the last ProcessMessage, so a tap shorter than a frame
+    // still counts as held in the frame that follows it
+    bool tapped[SDL_NUM_SCANCODES] = {};
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* backBuffer = nullptr;  // window: the 640x480 picture, scaled on present
+    SDL_Surface* screen = nullptr;      // offscreen: the surface the renderer draws into
+    SDL_Surface* lastFrame = nullptr;   // offscreen: copy of the picture at the last present
+    bool lastFrameValid = false;
+
+    // pacing (window only): frame n after frameCountBase is due at base + n/60 s
+    std::uint64_t nextFrameAt = 0;
+    std::uint64_t frameCountBase = 0;
+    std::uint64_t framesPaced = 0;
+
+    // drawing state
+    int blendMode = DX_BLENDMODE_NOBLEND;
+    int blendParam = 255;
+
+    int lastHandle = 0;
+    std::unordered_map<int, Graph> graphs;
+    std::map<std::string, std::shared_ptr<Picture>> pictureFiles;
+
+    // text
+    std::string fontFile;  // the default face's file, empty if none was found
+    int defaultFontType = DX_FONTTYPE_NORMAL;
+    std::unordered_map<int, Font> fonts;  // 0 is the default font
+    std::unordered_map<std::string, TextImage> textCache;
+    long rasterised = 0;
+
+    // sound
+    bool audioOpen = false;
+    int channelsUsed = 0;
+    std::unordered_map<int, Sound> sounds;
+    Mix_Music* music = nullptr;
+    std::set<std::string> brokenTunes;
+
+    // sdl_frame.cpp
+    bool openVideo();
+    void closeVideo();
+    void waitForNextFrame();
+    void copyPresentedFrame();
+
+    // sdl_draw.cpp
+    std::shared_ptr<Picture> loadPicture(const char* file);
+    const Graph* graph(int handle) const;
+    SDL_Texture* textureFor(Picture& picture, bool transparent);
+    bool drawing() const;
+    void useColor(KitColor color);
+    void freePictures();
+
+    // sdl_text.cpp
+    void openFonts();
+    void closeFonts();
+    Font* font(int handle);
+    const TextImage* rasterise(int fontHandle, const Font& f, const char* text);
+    int drawText(int x, int y, const char* text, KitColor color, KitColor edgeColor,
+                 int fontHandle);
+
+    // sdl_sound.cpp
+    void openAudio();
+    void closeAudio();
+};
+
+// The two backends, made when first asked for (sdl_frame.cpp).
+SdlBackend& sdlBackend(bool offscreen);
+
+}  // namespace kit

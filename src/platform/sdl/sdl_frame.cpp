@@ -1,0 +1,299 @@
+// The SDL kit's start-up, window, messages, keys, frame presentation and pacing, and the
+// registration of the window and offscreen backends.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace kit {
+namespace {
+
+// The kit's scan codes (the keyboard's set-1 codes) and the SDL keys they stand for.
+struct KeyPair {
+    int code;
+    SDL_Scancode sdl;
+};
+constexpr KeyPair keyTable[] = {
+    {1, SDL_SCANCODE_ESCAPE},   {2, SDL_SCANCODE_1},          {3, SDL_SCANCODE_2},
+    {4, SDL_SCANCODE_3},        {5, SDL_SCANCODE_4},          {6, SDL_SCANCODE_5},
+    {7, SDL_SCANCODE_6},        {8, SDL_SCANCODE_7},          {9, SDL_SCANCODE_8},
+    {10, SDL_SCANCODE_9},       {11, SDL_SCANCODE_0},         {14, SDL_SCANCODE_BACKSPACE},
+    {15, SDL_SCANCODE_TAB},     {16, SDL_SCANCODE_Q},         {17, SDL_SCANCODE_W},
+    {18, SDL_SCANCODE_E},       {19, SDL_SCANCODE_R},         {20, SDL_SCANCODE_T},
+    {21, SDL_SCANCODE_Y},       {22, SDL_SCANCODE_U},         {23, SDL_SCANCODE_I},
+    {24, SDL_SCANCODE_O},       {25, SDL_SCANCODE_P},         {28, SDL_SCANCODE_RETURN},
+    {29, SDL_SCANCODE_LCTRL},   {30, SDL_SCANCODE_A},         {31, SDL_SCANCODE_S},
+    {32, SDL_SCANCODE_D},       {33, SDL_SCANCODE_F},         {34, SDL_SCANCODE_G},
+    {35, SDL_SCANCODE_H},       {36, SDL_SCANCODE_J},         {37, SDL_SCANCODE_K},
+    {38, SDL_SCANCODE_L},       {42, SDL_SCANCODE_LSHIFT},    {44, SDL_SCANCODE_Z},
+    {45, SDL_SCANCODE_X},       {46, SDL_SCANCODE_C},         {47, SDL_SCANCODE_V},
+    {48, SDL_SCANCODE_B},       {49, SDL_SCANCODE_N},         {50, SDL_SCANCODE_M},
+    {54, SDL_SCANCODE_RSHIFT},  {56, SDL_SCANCODE_LALT},      {57, SDL_SCANCODE_SPACE},
+    {157, SDL_SCANCODE_RCTRL},  {200, SDL_SCANCODE_UP},       {203, SDL_SCANCODE_LEFT},
+    {205, SDL_SCANCODE_RIGHT},  {208, SDL_SCANCODE_DOWN},
+};
+
+// SDL's X11 dialog shows nothing of a Japanese text unless the locale's character set is
+// UTF-8; borrow C.UTF-8 for the question when the environment names no UTF-8 locale.
+class Utf8Locale {
+public:
+    Utf8Locale() {
+        const char* previous = std::setlocale(LC_CTYPE, nullptr);
+        std::string saved = previous ? previous : "C";
+        std::setlocale(LC_CTYPE, "");
+        const std::string codeset = nl_langinfo(CODESET);
+        std::setlocale(LC_CTYPE, saved.c_str());
+        if (codeset == "UTF-8") return;
+        if (const char* all = std::getenv("LC_ALL")) oldAll = all, hadAll = true;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        changed = true;
+    }
+    ~Utf8Locale() {
+        if (!changed) return;
+        if (hadAll) setenv("LC_ALL", oldAll.c_str(), 1);
+        else unsetenv("LC_ALL");
+    }
+
+private:
+    bool changed = false;
+    bool hadAll = false;
+    std::string oldAll;
+};
+
+}  // namespace
+
+int SdlBackend::setGraphMode(int, int, int, int) { return 0; }  // the screen is always 640x480
+
+int SdlBackend::changeWindowMode(int windowedFlag) {
+    windowed = windowedFlag != KIT_FALSE;
+    return 0;
+}
+
+int SdlBackend::setMainWindowText(const char* text) {
+    title = text ? text : "";
+    if (window) SDL_SetWindowTitle(window, title.c_str());
+    return 0;
+}
+
+// The Yes/No question, before any window: Return answers Yes, Escape No. Offscreen, and
+// whenever the dialog cannot be shown, the answer is No (a window).
+int SdlBackend::messageBox(void*, const char* text, const char* caption, int) {
+    if (startupAnswer() != 0) return startupAnswer() == IDYES ? IDYES : IDNO;
+    if (offscreen) return IDNO;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+    };
+    const SDL_MessageBoxData data = {
+        SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr,
+        caption ? caption : "", text ? text : "", 2, buttons, nullptr};
+    Utf8Locale locale;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return IDNO;
+    return pressed == IDYES ? IDYES : IDNO;
+}
+
+int SdlBackend::init() {
+    if (running || takeInitFailure()) return -1;
+    if (SDL_Init(0) != 0) return -1;
+    if (!openVideo()) {
+        closeVideo();
+        SDL_Quit();
+        return -1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    openFonts();
+    openAudio();
+    running = true;
+    closed = false;
+    takeCloseRequest();
+    blendMode = DX_BLENDMODE_NOBLEND;
+    blendParam = 255;
+    defaultFontType = DX_FONTTYPE_NORMAL;
+    lastFrameValid = false;
+    nextFrameAt = 0;
+    return 0;
+}
+
+int SdlBackend::end() {
+    if (!running) return -1;
+    closeAudio();
+    closeFonts();
+    freePictures();
+    closeVideo();
+    IMG_Quit();
+    SDL_Quit();
+    running = false;
+    return 0;
+}
+
+// Window: a resizable 640x480 window (or desktop full screen) whose renderer draws into a
+// 640x480 texture, scaled with its aspect kept on present. Offscreen: a software renderer
+// into a 640x480 surface.
+bool SdlBackend::openVideo() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (offscreen) {
+        screen = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32,
+                                                SDL_PIXELFORMAT_RGB888);
+        lastFrame = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32,
+                                                   SDL_PIXELFORMAT_RGB888);
+        if (!screen || !lastFrame) return false;
+        renderer = SDL_CreateSoftwareRenderer(screen);
+        return renderer != nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              screenWidth, screenHeight, flags);
+    if (!window) return false;
+    // Vsync only where the display runs at 60 Hz; the frame timer paces everything else.
+    SDL_DisplayMode mode;
+    bool sixtyHertz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+                      mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                    (sixtyHertz ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer = SDL_CreateRenderer(window, -1, rflags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return false;
+    SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
+    backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   screenWidth, screenHeight);
+    if (!backBuffer || SDL_SetRenderTarget(renderer, backBuffer) != 0) return false;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return true;
+}
+
+void SdlBackend::closeVideo() {
+    if (backBuffer) SDL_DestroyTexture(backBuffer);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (screen) SDL_FreeSurface(screen);
+    if (lastFrame) SDL_FreeSurface(lastFrame);
+    backBuffer = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    screen = nullptr;
+    lastFrame = nullptr;
+}
+
+int SdlBackend::processMessage() {
+    if (!running) return -1;
+    if (takeCloseRequest()) closed = true;
+    if (!offscreen) {
+        std::fill(std::begin(tapped), std::end(tapped), false);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN) tapped[event.key.keysym.scancode] = true;
+            if (event.type == SDL_QUIT) closed = true;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+                closed = true;
+        }
+    }
+    return closed ? -1 : 0;
+}
+
+int SdlBackend::setDrawScreen(int) { return running ? 0 : -1; }
+
+int SdlBackend::clearDrawScreen() {
+    if (!drawing()) return -1;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return 0;
+}
+
+int SdlBackend::screenFlip() {
+    if (!running) return -1;
+    if (offscreen) {
+        if (!noDraw()) copyPresentedFrame();
+        return 0;
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);  // the bars beside the scaled picture
+    SDL_RenderCopy(renderer, backBuffer, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, backBuffer);
+    waitForNextFrame();
+    return 0;
+}
+
+// Offscreen: the software renderer queues its work; flush it, then keep the picture.
+void SdlBackend::copyPresentedFrame() {
+    SDL_RenderFlush(renderer);
+    SDL_BlitSurface(screen, nullptr, lastFrame, nullptr);
+    lastFrameValid = true;
+}
+
+// Keeps the window at 60 frames a second: frame n is due at start + n/60 s. A frame that
+// comes late by more than a few frames (a hitch, a dragged window) restarts the schedule
+// instead of rushing to catch up.
+void SdlBackend::waitForNextFrame() {
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = freq / 60;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (nextFrameAt == 0 || now > nextFrameAt + 4 * period) {
+        frameCountBase = now;
+        framesPaced = 0;
+    }
+    ++framesPaced;
+    nextFrameAt = frameCountBase + framesPaced * freq / 60;
+    const std::uint64_t spinMargin = freq / 1000;  // the last millisecond is spent spinning
+    while (now < nextFrameAt) {
+        std::uint64_t left = nextFrameAt - now;
+        if (left > spinMargin)
+            std::this_thread::sleep_for(std::chrono::nanoseconds((left - spinMargin) * 1000000000ULL / freq));
+        else
+            std::this_thread::yield();
+        now = SDL_GetPerformanceCounter();
+    }
+}
+
+int SdlBackend::checkHitKey(int scanCode) {
+    if (offscreen) return heldKey(scanCode) ? 1 : 0;
+    if (!running) return 0;
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const KeyPair& k : keyTable)
+        if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] ? 1 : 0;
+    return 0;
+}
+
+bool SdlBackend::saveLastFrame(const std::string& pngPath) {
+    return lastFrameValid && IMG_SavePNG(lastFrame, pngPath.c_str()) == 0;
+}
+
+long SdlBackend::lastFramePixel(int x, int y) {
+    if (!lastFrameValid || x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return -1;
+    const auto* row = static_cast<const Uint8*>(lastFrame->pixels) + y * lastFrame->pitch;
+    Uint32 pixel = reinterpret_cast<const Uint32*>(row)[x];
+    return static_cast<long>(pixel & 0xFFFFFF);
+}
+
+SdlBackend& sdlBackend(bool offscreenBackend) {
+    static SdlBackend windowBackend(false);
+    static SdlBackend offscreenInstance(true);
+    return offscreenBackend ? offscreenInstance : windowBackend;
+}
+
+}  // namespace kit
+
+void kitInstallSdlBackends() {
+    kit::registerBackend(KitBackend::Window, &kit::sdlBackend(false));
+    kit::registerBackend(KitBackend::Offscreen, &kit::sdlBackend(true));
+}
+
+long kitTextRasterisations() {
+    switch (kitCurrentBackend()) {
+    case KitBackend::Window: return kit::sdlBackend(false).textRasterisations();
+    case KitBackend::Offscreen: return kit::sdlBackend(true).textRasterisations();
+    default: return 0;
+    }
+}

@@ -1,0 +1,120 @@
+// The SDL kit's sound effects and music on SDL_mixer. Every sound handle owns its own
+// reserved mixer channels, one per play buffer, and rotates through them; music streams MP3.
+// Without a sound device the mixer runs on SDL's dummy driver: silent, never a failure.
+#include <string>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace kit {
+namespace {
+
+bool openMixer() {
+    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
+
+}  // namespace
+
+void SdlBackend::openAudio() {
+    audioOpen = false;
+    channelsUsed = 0;
+    if (offscreen) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
+    if (!ok && !offscreen) {
+        // No usable device: start again on the dummy driver.
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
+    }
+    if (!ok) return;
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(0);
+    audioOpen = true;
+}
+
+void SdlBackend::closeAudio() {
+    if (audioOpen) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    if (music) Mix_FreeMusic(music);
+    music = nullptr;
+    for (auto& entry : sounds) Mix_FreeChunk(entry.second.chunk);
+    sounds.clear();
+    brokenTunes.clear();
+    if (audioOpen) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    audioOpen = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Loads a WAV file and reserves one mixer channel per play buffer for it alone.
+int SdlBackend::loadSoundMem(const char* file, int bufferNum, int) {
+    if (!audioOpen || !file) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV(file);
+    if (!chunk) return -1;
+    Sound s;
+    s.chunk = chunk;
+    s.rotation.count = soundBufferCount(bufferNum);
+    s.firstChannel = channelsUsed;
+    channelsUsed += s.rotation.count;
+    Mix_AllocateChannels(channelsUsed);
+    Mix_ReserveChannels(channelsUsed);  // Mix_PlayChannel(-1) could never take them
+    const int handle = ++lastHandle;
+    sounds[handle] = s;
+    return handle;
+}
+
+int SdlBackend::playSoundMem(int handle, int playType, int) {
+    auto it = sounds.find(handle);
+    if (it == sounds.end()) return -1;
+    Sound& s = it->second;
+    const int buffer = rotateSound(s.rotation, [&s](int b) { return Mix_Playing(s.firstChannel + b) != 0; });
+    if (buffer < 0) return 0;
+    Mix_PlayChannel(s.firstChannel + buffer, s.chunk, playType == DX_PLAYTYPE_LOOP ? -1 : 0);
+    return 0;
+}
+
+int SdlBackend::stopSoundMem(int handle) {
+    auto it = sounds.find(handle);
+    if (it == sounds.end()) return -1;
+    for (int b = 0; b < it->second.rotation.count; ++b) Mix_HaltChannel(it->second.firstChannel + b);
+    return 0;
+}
+
+int SdlBackend::checkSoundMem(int handle) {
+    auto it = sounds.find(handle);
+    if (it == sounds.end()) return 0;
+    for (int b = 0; b < it->second.rotation.count; ++b)
+        if (Mix_Playing(it->second.firstChannel + b)) return 1;
+    return 0;
+}
+
+// Replaces the playing tune. A file that does not load stays silent; it is not tried again,
+// so a title screen asking every frame does not keep the decoder busy.
+int SdlBackend::playMusic(const char* file, int playType) {
+    if (!audioOpen || !file) return -1;
+    stopMusic();
+    if (brokenTunes.count(file)) return -1;
+    music = Mix_LoadMUS(file);
+    if (!music) {
+        brokenTunes.insert(file);
+        return -1;
+    }
+    if (Mix_PlayMusic(music, playType == DX_PLAYTYPE_LOOP ? -1 : 1) != 0) return -1;
+    return 0;
+}
+
+int SdlBackend::checkMusic() { return audioOpen && music && Mix_PlayingMusic() ? 1 : 0; }
+
+int SdlBackend::stopMusic() {
+    if (!audioOpen) return 0;
+    Mix_HaltMusic();
+    if (music) Mix_FreeMusic(music);
+    music = nullptr;
+    return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,176 @@
+// The SDL kit's text: the default font (IPAGothic, found through fontconfig, 16 px), fonts
+// made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <string>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace kit {
+namespace {
+
+constexpr const char* defaultFace = "IPAGothic";
+constexpr int defaultFontSize = 16;
+constexpr std::size_t textCacheLimit = 1024;  // distinct strings kept before the cache starts over
+
+// The font file fontconfig picks for a family name; asked once per name.
+std::string fontFileFor(const std::string& family) {
+    static std::map<std::string, std::string> known;
+    auto it = known.find(family);
+    if (it != known.end()) return it->second;
+    std::string path;
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+        if (pattern) {
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result;
+            if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+                    path = reinterpret_cast<const char*>(file);
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+        FcConfigDestroy(config);
+    }
+    known[family] = path;
+    return path;
+}
+
+// Opens the fill face and, for edged fonts, its one-pixel outline twin.
+Font openFont(const std::string& file, int size, bool edge) {
+    Font f;
+    if (file.empty()) return f;
+    f.fill = TTF_OpenFont(file.c_str(), size);
+    if (f.fill && edge) {
+        f.outline = TTF_OpenFont(file.c_str(), size);
+        if (f.outline) TTF_SetFontOutline(f.outline, 1);
+    }
+    f.edge = edge;
+    return f;
+}
+
+void closeFont(Font& f) {
+    if (f.fill) TTF_CloseFont(f.fill);
+    if (f.outline) TTF_CloseFont(f.outline);
+    f = Font{};
+}
+
+void destroyText(TextImage& image) {
+    if (image.fill) SDL_DestroyTexture(image.fill);
+    if (image.outline) SDL_DestroyTexture(image.outline);
+    image = TextImage{};
+}
+
+}  // namespace
+
+// The default font always has its outline face ready: ChangeFontType may switch the edge on.
+void SdlBackend::openFonts() {
+    if (TTF_Init() != 0) return;
+    fontFile = fontFileFor(defaultFace);
+    fonts[0] = openFont(fontFile, defaultFontSize, true);
+}
+
+void SdlBackend::closeFonts() {
+    for (auto& entry : textCache) destroyText(entry.second);
+    textCache.clear();
+    for (auto& entry : fonts) closeFont(entry.second);
+    fonts.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+Font* SdlBackend::font(int handle) {
+    auto it = fonts.find(handle);
+    return it == fonts.end() || !it->second.fill ? nullptr : &it->second;
+}
+
+int SdlBackend::changeFontType(int fontType) {
+    defaultFontType = fontType == DX_FONTTYPE_ANTIALIASING_EDGE ? fontType : DX_FONTTYPE_NORMAL;
+    return 0;
+}
+
+int SdlBackend::createFontToHandle(const char* face, int size, int, int fontType, int, int, int,
+                                   int, int) {
+    if (!running || !TTF_WasInit()) return -1;
+    const std::string file = face && *face ? fontFileFor(face) : fontFile;
+    Font f = openFont(file, size > 0 ? size : defaultFontSize,
+                      fontType == DX_FONTTYPE_ANTIALIASING_EDGE);
+    if (!f.fill) {
+        closeFont(f);
+        return -1;
+    }
+    const int handle = ++lastHandle;
+    fonts[handle] = f;
+    return handle;
+}
+
+// Rasterises a string in white once; later draws only change the textures' colour mod.
+const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, const char* text) {
+    const std::string key = textCacheKey(fontHandle, f.edge, text);
+    auto it = textCache.find(key);
+    if (it != textCache.end()) return &it->second;
+    if (textCache.size() >= textCacheLimit) {
+        for (auto& entry : textCache) destroyText(entry.second);
+        textCache.clear();
+    }
+    TextImage image;
+    const SDL_Color white{255, 255, 255, 255};
+    auto render = [&](TTF_Font* face, SDL_Texture*& texture, int& w, int& h) {
+        if (!face || !*text) return;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(face, text, white);
+        if (!s) return;
+        texture = SDL_CreateTextureFromSurface(renderer, s);
+        w = s->w;
+        h = s->h;
+        SDL_FreeSurface(s);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    };
+    render(f.fill, image.fill, image.fillW, image.fillH);
+    if (f.edge) render(f.outline, image.outline, image.outlineW, image.outlineH);
+    ++rasterised;
+    return &(textCache[key] = image);
+}
+
+// Text with its top-left at (x, y); an edged font draws the outline in the edge colour
+// first and the fill one pixel in, on top.
+int SdlBackend::drawText(int x, int y, const char* text, KitColor color, KitColor edgeColor,
+                         int fontHandle) {
+    if (!drawing()) return running ? 0 : -1;
+    Font* f = font(fontHandle);
+    if (!f || !text) return -1;
+    Font drawn = *f;
+    if (fontHandle == 0) drawn.edge = defaultFontType == DX_FONTTYPE_ANTIALIASING_EDGE;
+    const TextImage* image = rasterise(fontHandle, drawn, text);
+    const Uint8 alpha = static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255);
+    auto put = [&](SDL_Texture* t, KitColor c, int px, int py, int w, int h) {
+        if (!t) return;
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(colorRed(c)), static_cast<Uint8>(colorGreen(c)),
+                               static_cast<Uint8>(colorBlue(c)));
+        SDL_SetTextureAlphaMod(t, alpha);
+        const SDL_Rect dst{px, py, w, h};
+        SDL_RenderCopy(renderer, t, nullptr, &dst);
+    };
+    const int inset = drawn.edge ? 1 : 0;
+    if (drawn.edge) put(image->outline, edgeColor, x, y, image->outlineW, image->outlineH);
+    put(image->fill, color, x + inset, y + inset, image->fillW, image->fillH);
+    return 0;
+}
+
+int SdlBackend::drawString(int x, int y, const char* text, KitColor color, KitColor edgeColor) {
+    return drawText(x, y, text, color, edgeColor, 0);
+}
+
+int SdlBackend::drawFormatString(int x, int y, KitColor color, const char* text) {
+    return drawText(x, y, text, color, 0, 0);
+}
+
+int SdlBackend::drawFormatStringToHandle(int x, int y, KitColor color, int fontHandle,
+                                         const char* text) {
+    if (fontHandle == 0) return -1;  // 0 is the default font's slot, never a handed-out handle
+    return drawText(x, y, text, color, 0, fontHandle);
+}
+
+}  // namespace kit

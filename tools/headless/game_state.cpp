@@ -1,0 +1,219 @@
+// The runner's view of the game state: one JSON line per chosen pass, and a checksum of
+// every global and table so two replays can be compared pass by pass. A subsystem whose
+// header is not in the tree prints null for its fields.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "runner.h"
+#include "shell/shell.h"
+#if __has_include("stage/stage.h")
+#include "stage/stage.h"
+#define HAVE_STAGE 1
+#endif
+#if __has_include("enemies/enemies.h")
+#include "enemies/enemies.h"
+#define HAVE_ENEMIES 1
+#endif
+#if __has_include("combat/combat.h")
+#include "combat/combat.h"
+#define HAVE_COMBAT 1
+#endif
+#if __has_include("effects/effects.h")
+#include "effects/effects.h"
+#define HAVE_EFFECTS 1
+#endif
+#if __has_include("screens/screens.h")
+#include "screens/screens.h"
+#define HAVE_SCREENS 1
+#endif
+
+namespace {
+
+// Builds one JSON object field by field.
+class Json {
+public:
+    void field(const char* name, long long v) { key(name) += std::to_string(v); }
+    void field(const char* name, int v) { field(name, static_cast<long long>(v)); }
+    void field(const char* name, long v) { field(name, static_cast<long long>(v)); }
+    void field(const char* name, float v) {
+        if (!std::isfinite(v)) return null(name);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+        key(name) += buf;
+    }
+    void text(const char* name, const char* v) { key(name) += std::string("\"") + v + "\""; }
+    void null(const char* name) { key(name) += "null"; }
+    std::string done() { return out + "}"; }
+
+private:
+    std::string out = "{";
+    std::string& key(const char* name) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        return out;
+    }
+};
+
+template <class T, std::size_t N>
+int countActive(const T (&table)[N]) {
+    int n = 0;
+    for (const T& entry : table) n += entry.active != 0;
+    return n;
+}
+
+// 64-bit FNV-1a over raw bytes. Every record the game keeps is made of 4-byte fields, so
+// its bytes carry no padding.
+class Hash {
+public:
+    template <class T>
+    void add(const T& value) {
+        static_assert(sizeof(T) % 4 == 0, "state records are made of 4-byte fields");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ULL;
+    }
+    unsigned long long value() const { return h; }
+
+private:
+    unsigned long long h = 14695981039346656037ULL;
+};
+
+}  // namespace
+
+std::string stateLine(long frame) {
+    Json j;
+    j.field("frame", frame);
+    j.field("currentScene", currentScene);
+    j.field("paused", paused);
+    j.field("outcome", outcome);
+#if HAVE_COMBAT
+    j.field("playerX", playerX);
+    j.field("playerY", playerY);
+    j.field("shipType", shipType);
+    j.field("shipSpeed", shipSpeed);
+    j.field("shotPower", shotPower);
+    j.field("lives", lives);
+    j.field("bombsLeft", bombsLeft);
+    j.field("playerHit", playerHit);
+    j.field("hitTimer", hitTimer);
+#else
+    for (const char* name : {"playerX", "playerY", "shipType", "shipSpeed", "shotPower", "lives",
+                             "bombsLeft", "playerHit", "hitTimer"})
+        j.null(name);
+#endif
+#if HAVE_STAGE
+    j.field("scrollY", scrollY);
+    j.field("cameraX", cameraX);
+#else
+    j.null("scrollY");
+    j.null("cameraX");
+#endif
+    j.field("difficulty", difficulty);
+    j.field("shotType", shotType);
+    j.field("particle", particle);
+    j.field("pauseType", pauseType);
+    j.field("shiftKey", shiftKey);
+    j.field("invincible", invincible);
+#if HAVE_COMBAT
+    j.field("bossActive", bossActive);
+    j.field("bossDefeated", bossDefeated);
+    j.field("bossHitPoints", bossHitPoints);
+    j.field("bossX", bossX);
+    j.field("bossY", bossY);
+    j.field("bossPhase", bossPhase);
+    j.field("warningCounter", warningCounter);
+    j.field("bombActive", bombActive);
+    j.field("bombRadius", bombRadius);
+#else
+    for (const char* name : {"bossActive", "bossDefeated", "bossHitPoints", "bossX", "bossY",
+                             "bossPhase", "warningCounter", "bombActive", "bombRadius"})
+        j.null(name);
+#endif
+#if HAVE_SCREENS
+    j.field("titleSelection", titleSelection);
+    j.field("optionCursor", optionCursor);
+    j.field("carouselAngle", carouselAngle);
+    j.field("curtainPhase", curtainPhase);
+#else
+    for (const char* name : {"titleSelection", "optionCursor", "carouselAngle", "curtainPhase"})
+        j.null(name);
+#endif
+#if HAVE_ENEMIES
+    j.field("enemies", countActive(enemyTable));
+#else
+    j.null("enemies");
+#endif
+#if HAVE_COMBAT
+    j.field("enemyBullets", countActive(enemyBullets));
+    j.field("playerShots", countActive(playerShots));
+#else
+    j.null("enemyBullets");
+    j.null("playerShots");
+#endif
+#if HAVE_EFFECTS
+    j.field("explosions", countActive(explosionTable));
+    j.field("fragments", countActive(fragmentTable));
+    j.field("sparks", countActive(sparkTable));
+#else
+    j.null("explosions");
+    j.null("fragments");
+    j.null("sparks");
+#endif
+    char sum[20];
+    std::snprintf(sum, sizeof sum, "%016llx", gameStateChecksum());
+    j.text("checksum", sum);
+    return j.done();
+}
+
+// Everything that carries over from one pass to the next: scenes and options, the random
+// generator, the stage grid, every table, and the counters of the ship, weapons, boss and
+// screens. Kit handles are left out: they name resources, not game state.
+unsigned long long gameStateChecksum() {
+    Hash h;
+    h.add(currentScene), h.add(paused), h.add(pauseKeyWasDown), h.add(outcome);
+    h.add(optionsMusicStopped), h.add(gameOptions), h.add(randState);
+#if HAVE_STAGE
+    h.add(cameraX), h.add(scrollY), h.add(stageGrid);
+#endif
+#if HAVE_ENEMIES
+    h.add(enemyTable);
+#endif
+#if HAVE_COMBAT
+    h.add(playerX), h.add(playerY), h.add(shipType), h.add(shipSpeed), h.add(shotPower);
+    h.add(bank), h.add(flameTimer), h.add(flameFrame), h.add(lives), h.add(bombsLeft);
+    h.add(playerHit), h.add(hitTimer), h.add(hitExplosionShown);
+    h.add(playerShots), h.add(autoCooldown), h.add(autoSpreadLeft), h.add(autoSpreadRight);
+    h.add(manualPrevZ), h.add(manualPressCount), h.add(manualSpread);
+    h.add(enemyBullets);
+    h.add(bombActive), h.add(bombX), h.add(bombY), h.add(bombRadius), h.add(bombDuration);
+    h.add(bombFrame), h.add(bombPrevX);
+    h.add(bossX), h.add(bossY), h.add(bossHitPoints), h.add(bossActive), h.add(bossDefeated);
+    h.add(warningCounter), h.add(stageMusicStopped), h.add(bossPhase), h.add(bossCircleAngle);
+    h.add(bossFanTimer), h.add(bossFanToggle), h.add(bossFanCount), h.add(bossOrbitCount);
+    h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep);
+#endif
+#if HAVE_EFFECTS
+    h.add(explosionTable), h.add(fragmentTable), h.add(sparkTable);
+#endif
+#if HAVE_SCREENS
+    h.add(titleSelection), h.add(cursorAngles), h.add(cursorCentreX), h.add(cursorCentreY);
+    h.add(fontTypeSet), h.add(titleUpWasDown), h.add(titleDownWasDown), h.add(titleZWasDown);
+    h.add(titleSpaceWasDown);
+    h.add(carouselAngle), h.add(turningForward), h.add(turningBackward), h.add(confirmCount);
+    h.add(selectRightWasDown), h.add(selectLeftWasDown), h.add(selectZWasDown);
+    h.add(selectSpaceWasDown);
+    h.add(launchCounter), h.add(launchLift), h.add(launchFlameTimer), h.add(launchFlameFrame);
+    h.add(optionCursor), h.add(musicTestTrack), h.add(soundTestNumber), h.add(trackInfoTimer);
+    h.add(optionUpWasDown), h.add(optionDownWasDown), h.add(optionZWasDown);
+    h.add(optionSpaceWasDown), h.add(optionRightWasDown), h.add(optionLeftWasDown);
+    h.add(curtainStep), h.add(curtainPhase), h.add(curtainCounter);
+    h.add(defeatGrey), h.add(defeatFadeStep), h.add(defeatLeaving), h.add(defeatMusicStopped);
+    h.add(defeatZWasDown), h.add(defeatSpaceWasDown);
+    h.add(clearColourLimit), h.add(clearFadeStep), h.add(clearLeaving);
+    h.add(clearZWasDown), h.add(clearSpaceWasDown);
+#endif
+    return h.value();
+}

@@ -1,0 +1,159 @@
+// brellimar2-headless: runs the game's own start-up and main loop on the offscreen kit,
+// with keys from a script, and reports state lines, screenshots and the frame rate.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_backend.h"
+#include "runner.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char* const usage =
+    "usage: brellimar2-headless [--input FILE] [--frames N] [--state F1,F2,...] "
+    "[--state-every N] [--screenshot F:PATH]... [--timedemo] [--no-draw] [--data DIR]";
+
+struct RunnerOptions {
+    std::string input;
+    long frames = 1000;
+    std::set<long> statePasses;
+    long stateEvery = 0;
+    std::multimap<long, std::string> screenshots;
+    bool timedemo = false;
+    bool noDraw = false;
+    std::string dataDir;
+};
+
+struct BadArgument {
+    std::string message;
+};
+
+// A whole positive number, or a BadArgument naming the option.
+long positive(const std::string& text, const std::string& option) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1)
+        throw BadArgument{option + " needs a whole number from 1, got '" + text + "'"};
+    return v;
+}
+
+RunnerOptions parseArguments(int argc, char** argv) {
+    RunnerOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        const auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+            hasValue = true;
+        }
+        auto take = [&]() -> std::string {
+            if (hasValue) return value;
+            if (i + 1 >= argc) throw BadArgument{arg + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--input") {
+            o.input = take();
+        } else if (arg == "--frames") {
+            o.frames = positive(take(), arg);
+        } else if (arg == "--state") {
+            const std::string list = take();
+            std::size_t start = 0;
+            while (start <= list.size()) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                o.statePasses.insert(positive(list.substr(start, comma - start), arg));
+                start = comma + 1;
+            }
+        } else if (arg == "--state-every") {
+            o.stateEvery = positive(take(), arg);
+        } else if (arg == "--screenshot") {
+            const std::string spec = take();
+            const auto colon = spec.find(':');
+            if (colon == std::string::npos || colon + 1 == spec.size())
+                throw BadArgument{"--screenshot needs FRAME:PATH, got '" + spec + "'"};
+            o.screenshots.emplace(positive(spec.substr(0, colon), arg), spec.substr(colon + 1));
+        } else if (arg == "--timedemo" && !hasValue) {
+            o.timedemo = true;
+        } else if (arg == "--no-draw" && !hasValue) {
+            o.noDraw = true;
+        } else if (arg == "--data") {
+            o.dataDir = take();
+        } else {
+            throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::puts(usage);
+        return 0;
+    }
+    RunnerOptions options;
+    std::vector<KeyScriptLine> script;
+    try {
+        options = parseArguments(argc, argv);
+        std::string error;
+        if (!options.input.empty() && !readKeyScript(options.input, script, error))
+            throw BadArgument{error};
+        if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0)
+            throw BadArgument{"cannot enter data folder " + options.dataDir};
+    } catch (const BadArgument& bad) {
+        std::fprintf(stderr, "brellimar2-headless: %s\n", bad.message.c_str());
+        return 2;
+    }
+
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Offscreen);
+    kitSetStartupAnswer(IDNO);
+    kitSetNoDraw(options.noDraw);
+    kitSetHeldKeys({});
+    if (gameStartup() != 0) return -1;
+    const auto started = std::chrono::steady_clock::now();
+
+    bool screenshotFailed = false;
+    bool gameEnded = false;
+    long pass = 0;
+    while (pass < options.frames && !gameEnded) {
+        ++pass;
+        kitSetHeldKeys(keysForPass(script, pass));
+        gameEnded = !gameFrame();
+        if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0))
+            std::printf("%s\n", stateLine(pass).c_str());
+        auto shots = options.screenshots.equal_range(pass);
+        for (auto it = shots.first; it != shots.second; ++it) {
+            if (!kitSaveLastFrame(it->second)) {
+                std::fprintf(stderr, "brellimar2-headless: no picture saved to %s at pass %ld\n",
+                             it->second.c_str(), pass);
+                screenshotFailed = true;
+            }
+        }
+    }
+    std::fflush(stdout);
+    int code = 0;
+    if (gameEnded) code = gameExitCode();
+    gameShutdown();
+    if (options.timedemo) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "frames %ld seconds %.3f fps %.1f\n", pass, seconds,
+                     seconds > 0 ? pass / seconds : 0.0);
+    }
+    if (screenshotFailed && code == 0) code = 2;
+    return code;
+}

@@ -16,6 +16,36 @@
 #include "shell/shell.h"
 #include "stage/stage.h"
 
+// Log lines that start with the given text.
+inline std::vector<std::string> calls(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& line : kitCallLog())
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+inline std::string handle(int h) { return std::to_string(h); }
+
+// A live enemy in the given slot, as the spawner would leave it.
+inline EnemySlot& placeEnemy(int slot, int type, int pairRole, float x, float y, int hitPoints) {
+    EnemySlot& e = enemyTable[slot];
+    e = {};
+    e.x = x;
+    e.y = y;
+    e.type = type;
+    e.pairRole = pairRole;
+    e.hitPoints = hitPoints;
+    e.active = 1;
+    e.heading = 270.0f;
+    e.drawAngle = 270.0f;
+    return e;
+}
+
+inline int activeShots() {
+    return static_cast<int>(std::count_if(std::begin(playerShots), std::end(playerShots),
+                                          [](const PlayerShot& s) { return s.active == 1; }));
+}
+
 class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,31 +83,4 @@ protected:
         kitClearCallLog();
     }
     void TearDown() override { kitSetHeldKeys({}); }
-
-    // Log lines that start with the given text.
-    static std::vector<std::string> calls(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& line : kitCallLog())
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
-    }
-    static std::string handle(int h) { return std::to_string(h); }
-
-    // An enemy in the first slot, as the spawner would leave it.
-    static EnemySlot& placeEnemy(int slot, int type, int pairRole, float x, float y, int hitPoints) {
-        EnemySlot& e = enemyTable[slot];
-        e = {};
-        e.x = x;
-        e.y = y;
-        e.type = type;
-        e.pairRole = pairRole;
-        e.hitPoints = hitPoints;
-        e.active = 1;
-        e.heading = 270.0f;
-        e.drawAngle = 270.0f;
-        return e;
-    }
-    static int activeCount(const PlayerShot* table, int n) {
-        return static_cast<int>(std::count_if(table, table + n, [](const PlayerShot& s) { return s.active == 1; }));
-    }
 };

@@ -104,7 +104,7 @@ TEST_F(ShotsTest, FullShotTableDropsTheShotsThatDoNotFit) {
     for (auto& s : playerShots) s.active = 1;
     playerShots[500].active = 0;
     fireVolley(90.0f, 90.0f);
-    EXPECT_EQ(activeCount(playerShots, playerShotCount), playerShotCount);
+    EXPECT_EQ(activeShots(), playerShotCount);
     EXPECT_EQ(playerShots[500].angle, 90.0f);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ShotsTest, ThreeStackedShotsHitTogether) {
     fireVolley(90, 90);
     testShotsAgainstEnemies();
     EXPECT_EQ(e.hitPoints, 4);
-    EXPECT_EQ(activeCount(playerShots, playerShotCount), 0);
+    EXPECT_EQ(activeShots(), 0);
     EXPECT_EQ(sparkTable[2].active, 1);
 }
 

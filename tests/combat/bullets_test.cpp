@@ -1,0 +1,165 @@
+// Enemy bullets: directions, spawning with its random draws, movement, drawing, the hit
+// circle around the ship, and the hit countdown with the loss of lives.
+#include "combat_fixture.h"
+
+namespace {
+
+using BulletsTest = CombatTest;
+
+TEST_F(BulletsTest, AngleToAtTheReferenceDirections) {
+    struct Case {
+        double fromX, fromY;
+        float degrees;
+    };
+    // Target (100, 100); pi with ten decimals drops exact lower half-plane directions by one.
+    const Case cases[] = {
+        {50, 100, 0},   {100, 150, 90},  {150, 100, 180}, {100, 50, 269},
+        {150, 50, 224}, {50, 99.999, 359}, {50, 150, 45},  {150, 150, 135},
+        {50, 50, 314},  {100, 100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(angleTo(100, 100, c.fromX, c.fromY), c.degrees) << c.fromX << "," << c.fromY;
+}
+
+TEST_F(BulletsTest, SpawnAimsAndDrawsItsRandomNumbersInOrder) {
+    playerX = 100;
+    playerY = 100;
+    gameSrand(5);
+    const int a = gameRand(), b = gameRand(), c = gameRand(), d = gameRand();
+    gameSrand(5);
+    spawnEnemyBullet(100, 150, AtPlayer, 3, 0.0f, 0);
+    spawnEnemyBullet(10, 20, Fixed, 2, -107.5f, 2);
+    spawnEnemyBullet(10, 20, Random, 4, 0.0f, 1);
+    const EnemyBullet& aimed = enemyBullets[0];
+    EXPECT_EQ(aimed.angle, 90.0f);
+    EXPECT_EQ(aimed.animFrame, a % 24);
+    EXPECT_EQ(aimed.speed, 3.0f);
+    EXPECT_EQ(aimed.x, 100.0f);
+    EXPECT_EQ(aimed.y, 150.0f);
+    EXPECT_EQ(enemyBullets[1].angle, -107.5f);
+    EXPECT_EQ(enemyBullets[1].animFrame, b % 24);
+    EXPECT_EQ(enemyBullets[1].bulletSprite, 2);
+    EXPECT_EQ(enemyBullets[2].angle, static_cast<float>(c % 360));
+    EXPECT_EQ(enemyBullets[2].animFrame, d % 24);
+    // Any other aim keeps the entry's old angle.
+    enemyBullets[3].angle = 33.0f;
+    spawnEnemyBullet(0, 0, 7, 1, 0.0f, 0);
+    EXPECT_EQ(enemyBullets[3].angle, 33.0f);
+}
+
+TEST_F(BulletsTest, FullTableDropsTheBulletWithoutDrawing) {
+    for (auto& b : enemyBullets) b = {1.0f, 2.0f, 45.0f, 3, 1, 0, 1.0f};
+    const auto state = randState;
+    spawnEnemyBullet(100, 100, Random, 2, 0.0f, 0);
+    EXPECT_EQ(randState, state);
+    for (const auto& b : enemyBullets) ASSERT_EQ(b.x, 1.0f);
+    enemyBullets[700].active = 0;
+    spawnEnemyBullet(100, 100, Fixed, 2, 10.0f, 0);
+    EXPECT_EQ(enemyBullets[700].x, 100.0f);
+}
+
+TEST_F(BulletsTest, BulletsMoveAnimateAndLeaveFarOutsideTheView) {
+    cameraX = 100;
+    struct Case {
+        float x, y, angle, speed;
+        bool alive;
+    };
+    const Case cases[] = {
+        {1, 100, 180, 1, true},  {0, 100, 180, 1, false}, {839, 100, 0, 1, true},
+        {840, 100, 0, 1, false}, {300, -219, 90, 1, true}, {300, -220, 90, 1, false},
+        {300, 699, 270, 1, true}, {300, 700, 270, 1, false},
+    };
+    for (const auto& c : cases) {
+        enemyBullets[0] = {c.x, c.y, c.angle, 23, 1, 0, c.speed};
+        moveEnemyBullets();
+        EXPECT_EQ(enemyBullets[0].active == 1, c.alive) << c.x << "," << c.y;
+        EXPECT_EQ(enemyBullets[0].animFrame, 0);
+    }
+    enemyBullets[0] = {300, 200, 270, 4, 1, 0, 2};
+    moveEnemyBullets();
+    EXPECT_NEAR(enemyBullets[0].x, 300.0f, 1e-4);
+    EXPECT_EQ(enemyBullets[0].y, 202.0f);
+    EXPECT_EQ(enemyBullets[0].animFrame, 5);
+}
+
+TEST_F(BulletsTest, BulletCellsBySprite) {
+    cameraX = 40;
+    enemyBullets[0] = {100.7f, 50.2f, 0, 5, 1, 0, 0};
+    enemyBullets[1] = {100.7f, 50.2f, 0, 5, 1, 1, 0};
+    enemyBullets[2] = {100.7f, 50.2f, 0, 5, 1, 2, 0};
+    enemyBullets[3] = {100.7f, 50.2f, 0, 5, 1, 3, 0};
+    drawEnemyBullets();
+    const std::string tail = " 8 8 " + handle(bulletSheet) + " 1 0";
+    EXPECT_EQ(kitCallLog(), (std::vector<std::string>{"DrawRectGraph 60 50 40 8" + tail,
+                                                      "DrawRectGraph 60 50 0 16" + tail,
+                                                      "DrawRectGraph 60 50 0 0" + tail}));
+}
+
+TEST_F(BulletsTest, HitCircleAroundThePointRightAndBelowTheCentre) {
+    playerX = 100.9f;  // centre truncates to (116, 116)
+    playerY = 100.2f;
+    struct Case {
+        float x, y;  // bullet corner
+        bool hit;
+    };
+    const Case cases[] = {
+        {112, 112, true},  // centred on the ship's centre
+        {104, 104, false}, // centred 8 left of and 8 above it
+        {108, 120, false}, // exactly 12 away
+        {109, 120, true},  {120, 132, false}, {120, 131, true},
+    };
+    for (const auto& c : cases) {
+        playerHit = 0;
+        enemyBullets[0] = {c.x, c.y, 0, 0, 1, 0, 0};
+        testBulletsAgainstPlayer();
+        EXPECT_EQ(playerHit == 1, c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(enemyBullets[0].active, 1);
+    }
+    invincible = 1;
+    playerHit = 0;
+    enemyBullets[0] = {112, 112, 0, 0, 1, 0, 0};
+    testBulletsAgainstPlayer();
+    EXPECT_EQ(playerHit, 0);
+}
+
+TEST_F(BulletsTest, HitLasts301FramesAndTakesTheLifeAtItsEnd) {
+    playerX = 200.5f;
+    playerY = 300.5f;
+    playerHit = 1;
+    updatePlayerHit();
+    EXPECT_EQ(explosionTable[0].active, 1);
+    EXPECT_EQ(explosionTable[0].x, 216);
+    EXPECT_EQ(explosionTable[0].y, 316);
+    for (int frame = 2; frame <= 300; ++frame) updatePlayerHit();
+    EXPECT_EQ(lives, 5);
+    EXPECT_EQ(playerHit, 1);
+    EXPECT_EQ(explosionTable[1].active, 0);
+    updatePlayerHit();
+    EXPECT_EQ(lives, 4);
+    EXPECT_EQ(playerHit, 0);
+    EXPECT_EQ(hitTimer, 0);
+    EXPECT_EQ(hitExplosionShown, 0);
+    EXPECT_EQ(currentScene, Stage);
+    EXPECT_EQ(outcome, -1);
+}
+
+TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {
+    lives = 0;
+    playerHit = 1;
+    for (int frame = 1; frame <= 150; ++frame) runStageFrame();
+    paused = 1;
+    const float shipX = playerX;
+    for (int frame = 151; frame <= 300; ++frame) runStageFrame();
+    EXPECT_EQ(currentScene, Stage);
+    kitClearCallLog();
+    runStageFrame();
+    EXPECT_EQ(lives, -1);
+    EXPECT_EQ(currentScene, OutroCurtain);
+    EXPECT_EQ(outcome, 4);
+    EXPECT_EQ(playerX, shipX);
+    // The rest of the frame still ran: the HUD shows -1 once.
+    EXPECT_EQ(calls("DrawFormatString 232 368").size(), 1u);
+    EXPECT_NE(calls("DrawFormatString 232 368")[0].find("\"-1\""), std::string::npos);
+}
+
+}  // namespace

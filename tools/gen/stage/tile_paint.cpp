@@ -1,0 +1,115 @@
+// The corner field, the periodic noise and the shared ground textures of the tile sheet.
+#include "tile_paint.h"
+
+#include <algorithm>
+
+namespace stagegen {
+
+Colours::Colours(const Palette& p)
+    : black(p.index("black")), ink(p.index("ink")), plum(p.index("plum")), umber(p.index("umber")),
+      rust(p.index("rust")), orange(p.index("orange")), sand(p.index("sand")), skin(p.index("skin")),
+      yellow(p.index("yellow")), lime(p.index("lime")), grass(p.index("grass")), teal(p.index("teal")),
+      forest(p.index("forest")), olive(p.index("olive")), slate(p.index("slate")), navy(p.index("navy")),
+      sea(p.index("sea")), blue(p.index("blue")), sky(p.index("sky")), cyan(p.index("cyan")),
+      ice(p.index("ice")), white(p.index("white")), steel(p.index("steel")), grey(p.index("grey")),
+      stone(p.index("stone")), charcoal(p.index("charcoal")), purple(p.index("purple")),
+      red(p.index("red")), pink(p.index("pink")), rose(p.index("rose")), moss(p.index("moss")),
+      bronze(p.index("bronze")) {}
+
+std::uint32_t hash3(int a, int b, int c) {
+    std::uint32_t h = 2166136261u;
+    for (int v : {a, b, c}) {
+        h ^= static_cast<std::uint32_t>(v);
+        h *= 16777619u;
+        h ^= h >> 13;
+    }
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+static float latticeValue(int ix, int iy, int seed, int cells) {
+    ix = ((ix % cells) + cells) % cells;
+    iy = ((iy % cells) + cells) % cells;
+    return static_cast<float>(hash3(ix, iy, seed) % 2001u) / 1000.0f - 1.0f;
+}
+
+float tileNoise(float x, float y, int seed, int cellsPerTile) {
+    const float step = static_cast<float>(kTile) / static_cast<float>(cellsPerTile);
+    const float gx = x / step, gy = y / step;
+    const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
+    float fx = gx - static_cast<float>(ix), fy = gy - static_cast<float>(iy);
+    fx = fx * fx * (3.0f - 2.0f * fx);
+    fy = fy * fy * (3.0f - 2.0f * fy);
+    const float a = latticeValue(ix, iy, seed, cellsPerTile);
+    const float b = latticeValue(ix + 1, iy, seed, cellsPerTile);
+    const float c = latticeValue(ix, iy + 1, seed, cellsPerTile);
+    const float d = latticeValue(ix + 1, iy + 1, seed, cellsPerTile);
+    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+}
+
+float cornerDistance(int mask, int x, int y, float noiseAmp, int seed) {
+    if (mask == 15) return 99.0f;
+    if (mask == 0) return -99.0f;
+    const float tl = (mask & 1) ? 1.0f : 0.0f, tr = (mask & 2) ? 1.0f : 0.0f;
+    const float bl = (mask & 4) ? 1.0f : 0.0f, br = (mask & 8) ? 1.0f : 0.0f;
+    const float u = (static_cast<float>(x) + 0.5f) / kTile, v = (static_cast<float>(y) + 0.5f) / kTile;
+    float f = tl * (1 - u) * (1 - v) + tr * u * (1 - v) + bl * (1 - u) * v + br * u * v;
+    // Saddles (two opposite corners) lean towards joining the inner terrain.
+    if (mask == 9 || mask == 6) f += 0.06f;
+    const float du = ((tr - tl) * (1 - v) + (br - bl) * v) / kTile;
+    const float dv = ((bl - tl) * (1 - u) + (br - tr) * u) / kTile;
+    const float grad = std::max(std::sqrt(du * du + dv * dv), 1.0f / 40.0f);
+    float d = (f - 0.5f) / grad;
+    if (noiseAmp > 0) {
+        const float n = 0.65f * tileNoise(static_cast<float>(x), static_cast<float>(y), seed, 4) +
+                        0.35f * tileNoise(static_cast<float>(x), static_cast<float>(y), seed + 1, 8);
+        d += noiseAmp * n;
+    }
+    return d;
+}
+
+bool quarterInside(int mask, int x, int y) {
+    const int bit = (y < kTile / 2 ? 0 : 2) + (x < kTile / 2 ? 0 : 1);
+    return (mask >> bit) & 1;
+}
+
+int grassTexture(const Colours& c, int x, int y) {
+    const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 11, 4);
+    const std::uint32_t h = hash3(x, y, 12);
+    if (h % 29u == 0) return c.grass;
+    if (n > 0.45f && (x + y) % 2 == 0) return c.moss;
+    if (n < -0.55f && (x + y) % 2 == 0) return c.olive;
+    if (h % 37u == 1) return c.olive;
+    return c.forest;
+}
+
+int shallowTexture(const Colours& c, int x, int y) {
+    const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 21, 4);
+    if (n > 0.5f && (x + y) % 2 == 0) return c.blue;
+    return c.sea;
+}
+
+int deepTexture(const Colours& c, int x, int y) {
+    const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 31, 4);
+    if (n > 0.55f && (x + y) % 2 == 0) return c.sea;
+    return c.navy;
+}
+
+int sandTexture(const Colours& c, int x, int y) {
+    const std::uint32_t h = hash3(x, y, 41);
+    if (h % 17u == 0) return c.skin;
+    if (h % 23u == 1) return c.bronze;
+    return c.sand;
+}
+
+Picture drawTileSheet(const Palette& pal) {
+    Picture sheet(kSheetSize, kSheetSize);
+    const Colours c(pal);
+    drawWaterTiles(sheet, c);
+    drawGroundTiles(sheet, c);
+    drawBuiltTiles(sheet, c);
+    return sheet;
+}
+
+}  // namespace stagegen

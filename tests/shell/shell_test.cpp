@@ -201,9 +201,11 @@ TEST_F(ShellTest, TitleStartsItsTuneOnlyWhenNoneIsPlaying) {
     kitClearCallLog();
     ASSERT_TRUE(gameFrame());
     ASSERT_EQ(countCalls("PlayMusic"), 1);
-    for (const auto& line : kitCallLog())
-        if (callName(line) == "PlayMusic")
+    for (const auto& line : kitCallLog()) {
+        if (callName(line) == "PlayMusic") {
             EXPECT_NE(line.find("タイトル-01.mp3\" 1"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(ShellTest, OptionScreenStopsTheMusicOnlyOnItsFirstVisit) {

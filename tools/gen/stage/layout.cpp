@@ -116,13 +116,14 @@ int variantOf(int i) { return (i / kColumns % 2) * 2 + (i % kColumns % 2); }
 std::vector<int> autoTile(const std::vector<char>& terrain) {
     std::vector<int> tiles(kCells, tile::DeepAnim);
     auto isLand = [&](int i) { return groundOf(terrain[i]) != Ground::Water; };
-    // Water within two cells of land is shallow.
+    // Water within about two cells of land is shallow (the far diagonal is left out, which
+    // rounds the shallows' corners).
     std::vector<char> shallow(kCells, 0);
     for (int i = 0; i < kCells; ++i) {
         if (isLand(i)) continue;
         for (int dr = -2; dr <= 2 && !shallow[i]; ++dr)
             for (int dc = -2; dc <= 2; ++dc)
-                if (isLand(step(i, dr, dc))) { shallow[i] = 1; break; }
+                if (dr * dr + dc * dc <= 5 && isLand(step(i, dr, dc))) { shallow[i] = 1; break; }
     }
     std::vector<char> coast(kCells, 0);
     for (int i = 0; i < kCells; ++i) {
@@ -144,7 +145,8 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         const char letter = terrain[i];
         const Ground g = groundOf(letter);
         const std::uint32_t h = hash3(i / kColumns, i % kColumns, 7);
-        const int grass = tile::Grass + (h % 10u >= 6u && h % 10u <= 8u ? static_cast<int>(h % 10u) - 5 : 0);
+        // Mostly plain grass; now and then flowers, a shrub or pebbles.
+        const int grass = tile::Grass + (h % 16u >= 13u ? static_cast<int>(h % 16u) - 12 : 0);
         if (g == Ground::Grass) {
             if (letter == '=')
                 tiles[i] = tile::Road + (roadJoins(step(i, -1, 0)) ? 1 : 0) + (roadJoins(step(i, 0, 1)) ? 2 : 0) +
@@ -159,7 +161,7 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         const int k = static_cast<int>(g);
         if (m == 0) { tiles[i] = grass; continue; }
         if (m != 15) { tiles[i] = edge[k] + m - 1; continue; }
-        const std::uint32_t odds[] = {1, 1, 6, 7, 3, 17};
+        const std::uint32_t odds[] = {1, 1, 11, 7, 3, 17};
         tiles[i] = fill[k] + (h % odds[k] == 0 ? 1 : 0);
         auto same = [&](int dr, int dc) { return terrain[step(i, dr, dc)] == letter; };
         switch (letter) {

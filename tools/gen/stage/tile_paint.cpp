@@ -74,13 +74,13 @@ bool quarterInside(int mask, int x, int y) {
     return (mask >> bit) & 1;
 }
 
+// Grass: broad patches of lighter and darker turf with scattered blades, each lit on top.
 int grassTexture(const Colours& c, int x, int y) {
     const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 11, 4);
-    const std::uint32_t h = hash3(x, y, 12);
-    if (h % 29u == 0) return c.grass;
-    if (n > 0.45f && (x + y) % 2 == 0) return c.moss;
-    if (n < -0.55f && (x + y) % 2 == 0) return c.olive;
-    if (h % 37u == 1) return c.olive;
+    if (hash3(x, y, 12) % 23u == 0) return c.grass;
+    if (hash3(x, (y + kTile - 1) % kTile, 12) % 23u == 0) return c.olive;
+    if (n > 0.45f && (x + 2 * y) % 4 == 0) return c.moss;
+    if (n < -0.5f && (x + 2 * y) % 4 == 2) return c.olive;
     return c.forest;
 }
 

@@ -62,7 +62,7 @@ void drawWaterTiles(Picture& sheet, const Colours& c) {
     // Deep water fading into the shallows (mask bits: shallow corners), tiles 0..15.
     for (int mask = 0; mask < 16; ++mask)
         paintTile(sheet, tile::DeepStatic + mask, [&](int x, int y) {
-            const float d = cornerDistance(mask, x, y, 2.5f, 51);
+            const float d = cornerDistance(mask, x, y, 3.5f, 51);
             if (d > 0.8f) return shallowTexture(c, x, y);
             if (d < -0.8f) return deepTexture(c, x, y);
             return (x + y) % 2 == 0 ? c.sea : c.navy;

@@ -91,9 +91,7 @@ TEST_F(BombTest, ClearsBulletsAndDestroysLiveEnemiesInsideTheDisc) {
     EnemySlot& far = placeEnemy(1, 6, 0, 316 + 38, 216, 2);
     EnemySlot& gone = placeEnemy(2, 2, 0, 316, 216, 10);
     gone.active = 0;
-    gameSrand(9);
-    const int r1 = gameRand(), r2 = gameRand(), r3 = gameRand(), r4 = gameRand();
-    gameSrand(9);
+    const std::vector<int> r = drawsAfterSeed(9, 0, 4);
     kitClearCallLog();
     updateBomb();
     EXPECT_EQ(enemyBullets[0].active, 0);
@@ -104,11 +102,7 @@ TEST_F(BombTest, ClearsBulletsAndDestroysLiveEnemiesInsideTheDisc) {
     EXPECT_EQ(explosionTable[0].active, 1);
     EXPECT_EQ(explosionTable[0].x, 294);
     EXPECT_EQ(explosionTable[1].active, 0);
-    EXPECT_EQ(fragmentTable[0].angle, r2 % 360);
-    EXPECT_EQ(fragmentTable[0].maxDistance, 60.0f + r1 % 10);
-    EXPECT_EQ(fragmentTable[1].angle, r4 % 360);
-    EXPECT_EQ(fragmentTable[1].maxDistance, 60.0f + r3 % 10);
-    EXPECT_EQ(fragmentTable[2].active, 0);
+    expectFragmentPair(r);
     EXPECT_TRUE(kitCallLog().empty());  // no sound
     // A bullet that comes inside later goes in the first update that finds it there.
     enemyBullets[1].x = 320;

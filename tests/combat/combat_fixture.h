@@ -41,6 +41,25 @@ inline EnemySlot& placeEnemy(int slot, int type, int pairRole, float x, float y,
     return e;
 }
 
+// Random numbers the generator will give after seeding it with `seed`, skipping `skip`.
+inline std::vector<int> drawsAfterSeed(unsigned seed, int skip, int count) {
+    gameSrand(seed);
+    for (int i = 0; i < skip; ++i) gameRand();
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) out.push_back(gameRand());
+    gameSrand(seed);
+    return out;
+}
+
+// The two fragments of a destroyed enemy: each takes its distance draw, then its direction.
+inline void expectFragmentPair(const std::vector<int>& r) {
+    EXPECT_EQ(fragmentTable[0].maxDistance, 60.0f + r[0] % 10);
+    EXPECT_EQ(fragmentTable[0].angle, r[1] % 360);
+    EXPECT_EQ(fragmentTable[1].maxDistance, 60.0f + r[2] % 10);
+    EXPECT_EQ(fragmentTable[1].angle, r[3] % 360);
+    EXPECT_EQ(fragmentTable[2].active, 0);
+}
+
 inline int activeShots() {
     return static_cast<int>(std::count_if(std::begin(playerShots), std::end(playerShots),
                                           [](const PlayerShot& s) { return s.active == 1; }));

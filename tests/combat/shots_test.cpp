@@ -205,22 +205,16 @@ TEST_F(ShotsTest, DestructionShowsSparkHitPictureExplosionAndTwoFragmentsWithDra
     EnemySlot& e = placeEnemy(0, 6, 0, 300.5f, 100.5f, 1);
     e.type6TurnedBack = 1.0f;
     playerShots[0] = {310, 110, 90, 1, 8.0f};
-    gameSrand(77);
-    const int spark = gameRand() % 360;
-    const int r1 = gameRand(), r2 = gameRand(), r3 = gameRand(), r4 = gameRand();
-    gameSrand(77);
+    const std::vector<int> r = drawsAfterSeed(77, 0, 5);
     testShotsAgainstEnemies();
     EXPECT_EQ(e.active, 0);
-    EXPECT_EQ(sparkTable[0].angle, spark);
+    EXPECT_EQ(sparkTable[0].angle, r[0] % 360);
     EXPECT_EQ(sparkTable[0].x, 316.0f);
     EXPECT_EQ(sparkTable[0].y, 116.0f);
     EXPECT_EQ(explosionTable[0].x, 316);
     EXPECT_EQ(explosionTable[0].y, 116);
     EXPECT_EQ(explosionTable[0].frameTime, 5);
-    EXPECT_EQ(fragmentTable[0].angle, r2 % 360);
-    EXPECT_EQ(fragmentTable[0].maxDistance, 60.0f + r1 % 10);
-    EXPECT_EQ(fragmentTable[1].angle, r4 % 360);
-    EXPECT_EQ(fragmentTable[1].maxDistance, 60.0f + r3 % 10);
+    expectFragmentPair({r[1], r[2], r[3], r[4]});
     EXPECT_EQ(fragmentTable[1].x, 316.5f);
     EXPECT_EQ(fragmentTable[1].speed, 2.0f);
     EXPECT_EQ(kitCallLog(), (std::vector<std::string>{

@@ -1,8 +1,11 @@
 // A rough estimate of how many enemy bullets the stage puts on screen at once: the placements
 // are released row by row as the view climbs, the enemies move and fire by their patterns, and
-// nobody shoots them down (the worst case). The ship waits at its starting point.
+// nobody shoots them down (the worst case). The ship holds still; the estimate takes the
+// busiest frame over several ship positions and random seeds, since one unlucky tank that
+// stalls on a firing line can empty a burst into a single frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -28,12 +31,12 @@ float angleTo(float tx, float ty, float fx, float fy) {
     return static_cast<float>(static_cast<int>(deg + 360.0) % 360);
 }
 
-Load simulate(const std::vector<int>& grid, int difficulty) {
-    const float playerX = 304, playerY = 336;
+Load simulate(const std::vector<int>& grid, int difficulty, float playerX, unsigned seed) {
+    const float playerY = 336;
     std::vector<Enemy> enemies(100, Enemy{0, 0, 270, 0, 0, false, false});
     std::vector<Bullet> bullets;
     Load load;
-    randState = 20;
+    randState = seed;
     auto spawn = [&](int col, int type, int role) {
         for (Enemy& e : enemies)
             if (!e.active) { e = Enemy{200.0f + 16 * col, 48, 270, type, role, true, false}; ++load.enemies; return; }
@@ -121,7 +124,12 @@ TEST(BulletLoad, ABusyFrameOnHardStaysUnderSixtyBulletsOnScreen) {
     const char* names[3] = {"Easy", "Normal", "Hard"};
     Load loads[3];
     for (int d = 0; d < 3; ++d) {
-        loads[d] = simulate(grid, d);
+        for (float shipX : {224.0f, 264.0f, 304.0f, 344.0f, 384.0f})
+            for (unsigned seed : {20u, 7u, 1234u, 99991u}) {
+                const Load l = simulate(grid, d, shipX, seed);
+                if (l.peakOnScreen > loads[d].peakOnScreen) loads[d] = l;
+                loads[d].peakAlive = std::max(loads[d].peakAlive, l.peakAlive);
+            }
         std::printf("%-6s enemies %3d  peak bullets on screen %2d (view top near row %d)  peak alive %3d\n", names[d],
                     loads[d].enemies, loads[d].peakOnScreen, loads[d].peakRow, loads[d].peakAlive);
     }

@@ -161,7 +161,7 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         const int k = static_cast<int>(g);
         if (m == 0) { tiles[i] = grass; continue; }
         if (m != 15) { tiles[i] = edge[k] + m - 1; continue; }
-        const std::uint32_t odds[] = {1, 1, 11, 7, 3, 17};
+        const std::uint32_t odds[] = {1, 1, 11, 13, 3, 17};
         tiles[i] = fill[k] + (h % odds[k] == 0 ? 1 : 0);
         auto same = [&](int dr, int dc) { return terrain[step(i, dr, dc)] == letter; };
         switch (letter) {

@@ -5,24 +5,24 @@ namespace stagegen {
 
 namespace {
 
-// Tree crowns sit on a staggered 8-pixel grid that repeats every tile; light from the top left.
+// Tree crowns of a few sizes sit on a staggered grid that repeats every tile (the crowns at
+// x 0 and 16 are the same tree); light comes from the top left.
 int canopyColour(const Colours& c, int x, int y, bool autumn) {
-    static const int cx[5] = {4, 12, 0, 8, 16};
-    static const int cy[5] = {4, 4, 12, 12, 12};
+    static const float cx[5] = {4, 12, 0, 8, 16}, cy[5] = {4, 3, 12, 11, 12}, radius[5] = {4.6f, 4.2f, 4.4f, 4.9f, 4.4f};
     int best = -1;
-    float bestR = 1e9f, bdx = 0, bdy = 0;
+    float bestGap = 1e9f, bdx = 0, bdy = 0, bestR = 0;
     for (int oy = -16; oy <= 16; oy += 16)
         for (int i = 0; i < 5; ++i) {
-            const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(cx[i]);
-            const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(cy[i] + oy);
+            const float dx = static_cast<float>(x) + 0.5f - cx[i];
+            const float dy = static_cast<float>(y) + 0.5f - (cy[i] + static_cast<float>(oy));
             const float r = std::sqrt(dx * dx + dy * dy);
-            if (r < bestR) { bestR = r; best = i; bdx = dx; bdy = dy; }
+            if (r - radius[i] < bestGap) { bestGap = r - radius[i]; best = i; bdx = dx; bdy = dy; bestR = r; }
         }
-    if (bestR > 4.6f) return c.slate;
-    const bool odd = autumn && best == 1;
-    if (bestR > 3.4f && bdx + bdy > 0.5f) return odd ? c.bronze : c.forest;
-    if (bdx + bdy < -2.5f && bestR > 1.0f) return odd ? c.yellow : c.grass;
-    return odd ? c.moss : c.teal;
+    if (bestGap > 0) return c.slate;
+    const bool dark = best == 3, odd = autumn && best == 1;
+    if (bestGap > -1.2f && bdx + bdy > 0.5f) return odd ? c.bronze : (dark ? c.slate : c.forest);
+    if (bdx + bdy < -0.45f * radius[best] && bestR > 1.2f && bestGap < -1.0f) return odd ? c.yellow : (dark ? c.teal : c.grass);
+    return odd ? c.moss : (dark ? c.forest : c.teal);
 }
 
 float roundness(int x, int y, float cx, float cy) {

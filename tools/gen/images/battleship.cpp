@@ -151,10 +151,18 @@ Canvas battleshipPicture() {
             fillRect(s, 209, y + 1, 3, 3, C("steel"));
         }
     }
-    // Anchor chains on the bow.
+    // Anchor chains on the bow, either side of the runway.
     for (int i = 0; i < 14; ++i) {
-        s.set(110 - i / 2, 90 + i * 3, C("grey"));
-        s.set(130 + i / 2, 90 + i * 3, C("grey"));
+        s.set(92 - i / 2, 96 + i * 3, C("grey"));
+        s.set(92 - i / 2, 97 + i * 3, C("charcoal"));
+        s.set(148 + i / 2, 96 + i * 3, C("grey"));
+        s.set(148 + i / 2, 97 + i * 3, C("charcoal"));
+    }
+    // Weathering: scuffs and oil spots on the deck plates, never on the runway.
+    for (int i = 0; i < 700; ++i) {
+        int x = rng.range(kW), y = kBowEnd + rng.range(kH - kBowEnd);
+        if (x > 98 && x < 142) continue;
+        if (s.at(x, y) == C("stone")) s.set(x, y, i % 4 ? C("charcoal") : C("grey"));
     }
     Canvas c(kW, kH);
     c.paste(s, 0, 0);

@@ -35,26 +35,27 @@ Sprite bossBody() {
     int white = C("white"), cyan = C("cyan"), sky = C("sky"), navy = C("navy"), ice = C("ice"), ink = C("ink");
 
     // Swept wings, trailing toward the top (the fortress flies down the screen).
-    both(s, {{62, 34}, {8, 14}, {3, 22}, {6, 58}, {62, 86}}, charcoal);
-    both(s, {{62, 40}, {12, 22}, {10, 54}, {62, 78}}, stone);
+    int purple = C("purple"), plum = C("plum");
+    both(s, {{62, 34}, {8, 14}, {3, 22}, {6, 58}, {62, 86}}, plum);
+    both(s, {{62, 40}, {12, 22}, {10, 54}, {62, 78}}, purple);
     both(s, {{40, 34}, {20, 27}, {19, 35}, {40, 43}}, red);  // wing bands
     both(s, {{40, 43}, {19, 35}, {19, 38}, {40, 46}}, umber);
     for (int i = 0; i < 5; ++i) {  // wing panel seams
-        line(s, 22 + i * 8, 31 + i * 3, 22 + i * 8, 58 + i * 4, charcoal);
-        line(s, 158 - i * 8, 31 + i * 3, 158 - i * 8, 58 + i * 4, charcoal);
+        line(s, 22 + i * 8, 31 + i * 3, 22 + i * 8, 58 + i * 4, plum);
+        line(s, 158 - i * 8, 31 + i * 3, 158 - i * 8, 58 + i * 4, plum);
     }
 
     // Engine pods at the wing tips, exhausts glowing at the top.
     for (int side = 0; side < 2; ++side) {
         double cx = side ? 163.5 : 16.5;
-        fillEllipse(s, cx, 40, 11, 30, charcoal);
-        fillEllipse(s, cx, 40, 9, 28, grey);
-        fillEllipse(s, cx - 2, 36, 4, 22, steel);
-        fillRect(s, int(cx) - 7, 14, 15, 4, slate);
-        fillRect(s, int(cx) - 5, 8, 11, 6, orange);
-        fillRect(s, int(cx) - 3, 8, 7, 4, yellow);
-        fillRect(s, int(cx) - 1, 8, 3, 2, white);
-        for (int y = 24; y < 66; y += 6) line(s, int(cx) - 8, y, int(cx) + 8, y, stone);
+        fillEllipse(s, cx, 66, 11, 28, charcoal);
+        fillEllipse(s, cx, 66, 9, 26, grey);
+        fillEllipse(s, cx - 2, 62, 4, 20, steel);
+        fillRect(s, int(cx) - 7, 40, 15, 4, slate);
+        fillRect(s, int(cx) - 5, 34, 11, 6, orange);
+        fillRect(s, int(cx) - 3, 34, 7, 4, yellow);
+        fillRect(s, int(cx) - 1, 34, 3, 2, white);
+        for (int y = 50; y < 90; y += 6) line(s, int(cx) - 8, y, int(cx) + 8, y, stone);
     }
 
     // Main hull: a long armoured hexagon ending in a prow at the bottom.
@@ -108,11 +109,13 @@ Sprite bossBody() {
     s.set(149, 5, red);
 
     // Main gun: heavy turret on the left shoulder, barrels at the top edge.
-    fillEllipse(s, 31, 14, 13, 9, charcoal);
+    fillEllipse(s, 32, 21, 15, 12, ink);
+    fillEllipse(s, 31, 20, 14, 11, charcoal);
+    fillEllipse(s, 31, 20, 12, 9, red);
     const Sprite& gun = tpl("bossGun");
     for (int y = 0; y < gun.h; ++y)
         for (int x = 0; x < gun.w; ++x)
-            if (gun.at(x, y) >= 0) s.set(31 - gun.w / 2 + x, y, gun.at(x, y));
+            if (gun.at(x, y) >= 0) s.set(31 - gun.w / 2 + x, y - 1, gun.at(x, y));
     return s;
 }
 

@@ -18,14 +18,18 @@ double bayer(int x, int y) {
     return (m[y & 3][x & 3] + 0.5) / 16.0;
 }
 
-// Heat of the fireball at a point: the strongest of the overlapping blobs.
-double heatAt(const std::vector<Blob>& blobs, double cx, double cy, double spread, double radius, double x,
-              double y) {
-    double best = 0;
+// Heat of the fireball at a point: the strongest of the overlapping blobs,
+// with the offset from that blob's centre in units of its radius.
+struct Heat {
+    double h = 0, ox = 0, oy = 0;
+};
+
+Heat heatAt(const std::vector<Blob>& blobs, double cx, double cy, double spread, double radius, double x, double y) {
+    Heat best;
     for (const Blob& b : blobs) {
         double bx = cx + b.dx * spread, by = cy + b.dy * spread, r = radius * b.scale;
         double d = std::hypot(x - bx, y - by);
-        best = std::max(best, 1.0 - d / r);
+        if (1.0 - d / r > best.h) best = {1.0 - d / r, (x - bx) / r, (y - by) / r};
     }
     return best;
 }
@@ -34,32 +38,30 @@ double heatAt(const std::vector<Blob>& blobs, double cx, double cy, double sprea
 // the game puts on the centre of what blew up, and rolls down and right as
 // the ground scrolls under it, cooling from white fire into grey smoke.
 Sprite explosionFrame(int frame, const std::vector<Blob>& blobs) {
-    static const double radius[9] = {8, 13, 16, 18, 19, 19, 18, 17, 15};
+    static const double radius[9] = {9, 15, 19, 21, 22, 22, 21, 20, 18};
     static const double spread[9] = {0.2, 0.5, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0};
     static const double temp[9] = {1.6, 1.35, 1.1, 0.85, 0.62, 0.45, 0.3, 0.2, 0.1};
     static const double density[9] = {1, 1, 1, 1, 0.95, 0.85, 0.7, 0.5, 0.3};
-    double cx = 11 + frame * 3.0, cy = 11 + frame * 3.4;
+    double cx = 12 + frame * 3.0, cy = 12 + frame * 3.4;
     int white = C("white"), yellow = C("yellow"), orange = C("orange"), red = C("red"), umber = C("umber");
     int grey = C("grey"), stone = C("stone"), charcoal = C("charcoal"), slate = C("slate");
     Sprite s(80, 80);
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
-            double h = heatAt(blobs, cx, cy, spread[frame], radius[frame], x + 0.5, y + 0.5);
+            Heat heat = heatAt(blobs, cx, cy, spread[frame], radius[frame], x + 0.5, y + 0.5);
+            double h = heat.h;
             if (h <= 0) continue;
             if (h < 0.35 && bayer(x, y) > density[frame] * (0.4 + h * 1.8)) continue;
-            double v = h * temp[frame];
+            // Each puff is lit from the top-left and shaded on its lower right.
+            double facing = heat.ox + heat.oy;  // -1.4 (top-left rim) .. 1.4 (bottom-right rim)
+            double v = h * temp[frame] - facing * 0.08;
             int c;
             if (v > 0.75) c = white;
             else if (v > 0.55) c = yellow;
             else if (v > 0.38) c = orange;
             else if (v > 0.26) c = red;
             else if (v > 0.2) c = umber;
-            else {
-                // Smoke, lit from the top-left: brighter where the puff rises toward the light.
-                double up = heatAt(blobs, cx, cy, spread[frame], radius[frame], x - 1.5, y - 1.5);
-                bool lit = up < h;
-                c = lit ? (h > 0.3 ? grey : stone) : (h > 0.2 ? charcoal : slate);
-            }
+            else c = facing < -0.5 ? grey : (facing < 0.25 ? stone : (facing < 0.8 ? charcoal : slate));
             s.set(x, y, c);
         }
     // Sparks thrown out in the first frames.

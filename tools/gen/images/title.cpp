@@ -1,6 +1,7 @@
 // The title picture: a dusk sky over the sea, the "Brellimar2" logo in the
 // game's pixel font, and the three ships climbing out of the lower right. The
 // band where the menu is written (x 55..200, y 175..240) is plain dark sea.
+#include <algorithm>
 #include <cmath>
 
 #include "pictures.h"
@@ -47,7 +48,7 @@ void pasteScaled(Sprite& s, const Sprite& src, int x0, int y0, int scale) {
 // deep drop shadow toward the bottom-right.
 void drawLogo(Sprite& s, int y0) {
     const std::string text = "Brellimar2";
-    const int scale = 3;
+    const int scale = 4;
     int w = textWidth(text, scale);
     int x0 = (s.w - w) / 2;
     Sprite mask(s.w, 8 * scale + 8);
@@ -79,9 +80,18 @@ void drawLogo(Sprite& s, int y0) {
 
 }  // namespace
 
+// Width of a glyph up to its last lit column, so letters sit one pixel apart.
+int glyphWidth(const Sprite& g) {
+    int w = 0;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+            if (g.solid(x, y)) w = std::max(w, x + 1);
+    return w;
+}
+
 int textWidth(const std::string& text, int scale) {
     int w = 0;
-    for (char ch : text) w += (tpl(glyphName(ch)).w + 1) * scale;
+    for (char ch : text) w += (glyphWidth(tpl(glyphName(ch))) + 1) * scale;
     return text.empty() ? 0 : w - scale;
 }
 
@@ -92,7 +102,7 @@ int drawText(Sprite& s, int x, int y, const std::string& text, int c, int scale)
         for (int gy = 0; gy < g.h; ++gy)
             for (int gx = 0; gx < g.w; ++gx)
                 if (g.solid(gx, gy)) fillRect(s, x + gx * scale, y + gy * scale, scale, scale, c);
-        x += (g.w + 1) * scale;
+        x += (glyphWidth(g) + 1) * scale;
     }
     return x - start;
 }
@@ -116,13 +126,14 @@ Canvas titlePicture() {
     fillRect(s, 140, horizon - 30, 50, 1, C("pink"));
     // Sea: dark, calm, brightest under the sun.
     gradient(s, horizon, 320, {C("purple"), C("navy"), C("ink"), C("ink")});
-    for (int i = 0; i < 24; ++i) {
-        int y = horizon + 2 + i;
-        int half = 26 - i;
-        int len = 3 + (i * 7) % 9;
-        for (int x = 172 - half; x < 172 + half; x += len + 4)
-            fillRect(s, x, y, std::min(len, 172 + half - x), 1, i < 8 ? C("yellow") : C("orange"));
-        if (i % 3 == 0) fillRect(s, 10 + (i * 13) % 60, y, 6, 1, C("purple"));
+    // The sun's reflection: broken bars that narrow toward the viewer.
+    for (int i = 0; i < 8; ++i) {
+        int y = horizon + 2 + i * 3;
+        int half = 24 - i * 3;
+        int shift = (i % 2) * 3;
+        fillRect(s, 172 - half + shift, y, half - 2, 1, i < 3 ? C("yellow") : C("orange"));
+        fillRect(s, 174 + shift, y, half - 4, 1, i < 3 ? C("yellow") : C("orange"));
+        fillRect(s, 12 + (i * 29) % 90, y + 1, 8, 1, C("purple"));
     }
     for (int i = 0; i < 26; ++i) {  // distant wave glints outside the menu band
         int x = rng.range(236), y = 244 + rng.range(74);

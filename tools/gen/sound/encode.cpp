@@ -5,12 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "dsp.h"
 
 namespace snd {
 
+namespace {
+
+// lame_init_params fills tables shared by every encoder, so encoders are set up one at a time.
+std::mutex setupLock;
+
+}  // namespace
+
 bool writeMp3(const std::string& path, const std::vector<float>& stereo) {
+    std::unique_lock<std::mutex> setup(setupLock);
     lame_global_flags* lame = lame_init();
     if (!lame) return false;
     lame_set_in_samplerate(lame, kRate);
@@ -26,6 +35,7 @@ bool writeMp3(const std::string& path, const std::vector<float>& stereo) {
         lame_close(lame);
         return false;
     }
+    setup.unlock();
     const int frames = static_cast<int>(stereo.size() / 2);
     const int chunk = 1152 * 16;
     std::vector<unsigned char> mp3;

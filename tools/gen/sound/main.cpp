@@ -2,11 +2,15 @@
 // data-src/music into the data folder. Run by the build as
 //   brellimar-gen-sound <data-src folder> <output folder>
 // The output depends only on the sources: the same sources give the same bytes.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dsp.h"
 #include "effects.h"
@@ -29,10 +33,12 @@ const Tune kTunes[] = {
 
 double toDb(float v) { return v > 0.0f ? 20.0 * std::log10(v) : -200.0; }
 
-void report(const std::string& name, const std::vector<float>& s, int channels) {
-    std::printf("  %-20s %6.2f s  RMS %6.1f dB  peak %6.1f dB\n", name.c_str(),
-                static_cast<double>(s.size()) / channels / snd::kRate,
-                toDb(snd::rmsLevel(s)), toDb(snd::peakLevel(s)));
+std::string report(const std::string& name, const std::vector<float>& s, int channels) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-20s %6.2f s  RMS %6.1f dB  peak %6.1f dB\n", name.c_str(),
+                  static_cast<double>(s.size()) / channels / snd::kRate,
+                  toDb(snd::rmsLevel(s)), toDb(snd::peakLevel(s)));
+    return line;
 }
 
 bool readFile(const std::string& path, std::string& text) {
@@ -42,6 +48,21 @@ bool readFile(const std::string& path, std::string& text) {
     all << in.rdbuf();
     text = all.str();
     return true;
+}
+
+// Reads, renders, levels and encodes one tune; returns an error message or "".
+std::string makeTune(const std::string& src, const std::string& out, const Tune& tune,
+                     std::string& summary) {
+    std::string text, error;
+    const std::string path = src + "/music/" + tune.source;
+    if (!readFile(path, text)) return "cannot read " + path;
+    snd::Song song;
+    if (!snd::parseSong(text, song, error)) return path + ": " + error;
+    std::vector<float> samples = snd::renderSong(song);
+    snd::matchLoudness(samples, snd::kTargetRms, snd::kCeiling);
+    if (!snd::writeMp3(out + "/" + tune.file, samples)) return "cannot encode " + out + "/" + tune.file;
+    summary = report(tune.file, samples, 2);
+    return "";
 }
 
 }  // namespace
@@ -57,27 +78,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s/%s\n", out.c_str(), effect.name.c_str());
             return 1;
         }
-        report(effect.name, effect.mono, 1);
+        std::fputs(report(effect.name, effect.mono, 1).c_str(), stdout);
     }
-    for (const Tune& tune : kTunes) {
-        std::string text, error;
-        const std::string path = src + "/music/" + tune.source;
-        if (!readFile(path, text)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            return 1;
+    // Tunes are independent, so they render on a few threads; each one's bytes depend
+    // only on its own source.
+    const size_t count = sizeof kTunes / sizeof kTunes[0];
+    std::vector<std::string> errors(count), reports(count);
+    std::atomic<size_t> next{0};
+    auto worker = [&]() {
+        for (size_t k = next++; k < count; k = next++) errors[k] = makeTune(src, out, kTunes[k], reports[k]);
+    };
+    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    int status = 0;
+    for (size_t k = 0; k < count; ++k) {
+        std::fputs(reports[k].c_str(), stdout);
+        if (!errors[k].empty()) {
+            std::fprintf(stderr, "%s\n", errors[k].c_str());
+            status = 1;
         }
-        snd::Song song;
-        if (!snd::parseSong(text, song, error)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-            return 1;
-        }
-        std::vector<float> samples = snd::renderSong(song);
-        snd::matchLoudness(samples, snd::kTargetRms, snd::kCeiling);
-        if (!snd::writeMp3(out + "/" + tune.file, samples)) {
-            std::fprintf(stderr, "cannot encode %s/%s\n", out.c_str(), tune.file);
-            return 1;
-        }
-        report(tune.file, samples, 2);
     }
-    return 0;
+    return status;
 }

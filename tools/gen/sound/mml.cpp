@@ -345,7 +345,7 @@ bool Parser::finish() {
     if (longest == 0) return fail("the song has no notes");
     if (longest % song_.barTicks) return fail("the song does not end on a bar line");
     for (const auto& t : tracks_)
-        if (song_.loop && t.second.pos != longest)
+        if (t.second.pos != longest)
             return fail("track " + t.first + " ends at tick " + std::to_string(t.second.pos) +
                         ", the song at " + std::to_string(longest));
     song_.lengthTicks = longest;

@@ -1,0 +1,179 @@
+// The headless runner as a program: argument errors, state lines, the end of a run,
+// screenshots, and the same state with and without drawing.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
+
+struct RunResult {
+    int code;
+    std::vector<std::string> out;  // standard output, line by line
+    std::vector<std::string> err;  // standard error, line by line
+};
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + "runner_" + name; }
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    const std::string path = tempPath(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+// Runs the runner with `args` (already quoted where needed), from the build folder.
+RunResult run(const std::string& args) {
+    const std::string out = tempPath("stdout.txt"), err = tempPath("stderr.txt");
+    const std::string command = "cd '" BRELLIMAR_BINARY_DIR "' && '" + runner + "' " + args + " >'" +
+                                out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1000, linesOf(out), linesOf(err)};
+}
+
+// The value of a JSON field in a state line, as its text.
+std::string field(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return "<missing>";
+    const auto start = at + key.size();
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+// Key script that plays from the title through the ship select and launch into the stage,
+// then moves, fires and bombs.
+const char* const intoTheStage =
+    "# title: GAME PLAY\n60 Z\n61\n"
+    "# ship select: the second confirm launches\n400 Z\n401\n420 Z\n421\n"
+    "1500 Z Left   # fire while moving\n1700 Z Right Up\n1900 Z X\n1910 Z\n";
+
+TEST(Runner, BadArgumentsEndWithCodeTwoAndOneLine) {
+    const std::string badKey = writeScript("badkey.txt", "10 Z\n20 Jump\n");
+    const std::string badFrame = writeScript("badframe.txt", "ten Z\n");
+    const std::string backwards = writeScript("backwards.txt", "20 Z\n10 X\n");
+    const char* const cases[] = {
+        "--frames 0",        "--frames abc",         "--frames",
+        "--bogus",           "--state 1,,3",         "--state-every -2",
+        "--screenshot 10",   "--screenshot x:a.png", "--input /no/such/script.txt",
+        "--data /no/such/folder",
+    };
+    std::vector<std::string> all(std::begin(cases), std::end(cases));
+    for (const std::string& script : {badKey, badFrame, backwards}) all.push_back("--input '" + script + "'");
+    for (const std::string& args : all) {
+        RunResult r = run(args);
+        EXPECT_EQ(r.code, 2) << args;
+        ASSERT_EQ(r.err.size(), 1u) << args;
+        EXPECT_EQ(r.err[0].rfind("brellimar2-headless: ", 0), 0u) << r.err[0];
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+}
+
+TEST(Runner, PrintsOneStateLinePerChosenPassWithEveryField) {
+    RunResult r = run("--frames 12 --state 2,7 --state-every 5");
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.out.size(), 4u);
+    const char* const frames[] = {"2", "5", "7", "10"};
+    for (size_t i = 0; i < r.out.size(); ++i) EXPECT_EQ(field(r.out[i], "frame"), frames[i]);
+    const char* const names[] = {
+        "frame", "currentScene", "paused", "outcome", "playerX", "playerY", "shipType",
+        "shipSpeed", "shotPower", "lives", "bombsLeft", "playerHit", "hitTimer", "scrollY",
+        "cameraX", "difficulty", "shotType", "particle", "pauseType", "shiftKey", "invincible",
+        "bossActive", "bossDefeated", "bossHitPoints", "bossX", "bossY", "bossPhase",
+        "warningCounter", "bombActive", "bombRadius", "titleSelection", "optionCursor",
+        "carouselAngle", "curtainPhase", "enemies", "enemyBullets", "playerShots", "explosions",
+        "fragments", "sparks", "checksum"};
+    std::string expectedKeys;
+    for (const char* n : names) expectedKeys += std::string(expectedKeys.empty() ? "" : ",") + n;
+    std::string keys;
+    const std::string& line = r.out[0];
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if ((line[i] != '{' && line[i] != ',') || line[i + 1] != '"') continue;
+        const size_t close = line.find('"', i + 2);
+        keys += std::string(keys.empty() ? "" : ",") + line.substr(i + 2, close - i - 2);
+    }
+    EXPECT_EQ(keys, expectedKeys);
+    // Fresh game: title scene, the reset's camera and scroll, no result yet.
+    EXPECT_EQ(field(line, "currentScene"), "0");
+    EXPECT_EQ(field(line, "outcome"), "-1");
+    EXPECT_EQ(field(line, "scrollY"), "4480");
+    EXPECT_EQ(field(line, "cameraX"), "192");
+}
+
+TEST(Runner, EscapeEndsTheRunWithTheGamesOwnCode) {
+    const std::string script = writeScript("escape.txt", "# hold Escape from pass 4\n4 Escape\n");
+    RunResult r = run("--input '" + script + "' --frames 100 --state-every 1 --timedemo");
+    EXPECT_EQ(r.code, 0);
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(field(r.out.back(), "frame"), "4");
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_EQ(r.err[0].rfind("frames 4 seconds ", 0), 0u) << r.err[0];
+    EXPECT_NE(r.err[0].find(" fps "), std::string::npos);
+}
+
+TEST(Runner, KeysAreHeldFromTheirPassUntilTheNextLine) {
+    // S pressed at pass 3 toggles pause; released at 5, pressed again at 8.
+    const std::string script = writeScript("pause.txt", "3 S\n5\n8 S\n");
+    RunResult r = run("--input '" + script + "' --frames 9 --state-every 1");
+    ASSERT_EQ(r.out.size(), 9u);
+    const char* const expected = "001111100";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(field(r.out[i], "paused"), std::string(1, expected[i])) << "pass " << i + 1;
+}
+
+TEST(Runner, ScreenshotsAre640By480Pictures) {
+    const std::string early = tempPath("shot5.png"), late = tempPath("shot40.png");
+    std::remove(early.c_str());
+    std::remove(late.c_str());
+    RunResult r = run("--frames 40 --screenshot 5:'" + early + "' --screenshot 40:'" + late + "'");
+    ASSERT_EQ(r.code, 0);
+    for (const std::string& path : {early, late}) {
+        SDL_Surface* picture = IMG_Load(path.c_str());
+        ASSERT_NE(picture, nullptr) << path;
+        EXPECT_EQ(picture->w, 640);
+        EXPECT_EQ(picture->h, 480);
+        SDL_FreeSurface(picture);
+    }
+    // Asking for a picture while drawing is off is an error, not a silent black file.
+    RunResult noDraw = run("--frames 3 --no-draw --screenshot 2:'" + tempPath("none.png") + "'");
+    EXPECT_EQ(noDraw.code, 2);
+}
+
+TEST(Runner, DrawingOrNotGivesTheSameStateLines) {
+    const std::string script = writeScript("stage.txt", intoTheStage);
+    RunResult drawn = run("--input '" + script + "' --frames 2200 --state-every 100");
+    RunResult notDrawn = run("--input '" + script + "' --frames 2200 --state-every 100 --no-draw");
+    ASSERT_EQ(drawn.code, 0);
+    ASSERT_EQ(drawn.out.size(), 22u);
+    EXPECT_EQ(drawn.out, notDrawn.out);
+    // The run did leave the title, and the checksum follows the game from pass to pass.
+    EXPECT_NE(field(drawn.out.back(), "currentScene"), "0");
+    EXPECT_NE(field(drawn.out[20], "checksum"), field(drawn.out[21], "checksum"));
+}
+
+TEST(Runner, MissingDataFolderRunsAndEscapeEndsWithZero) {
+    const std::string empty = tempPath("empty_data");
+    std::system(("mkdir -p '" + empty + "'").c_str());
+    const std::string script = writeScript("quit.txt", "30 Escape\n");
+    const std::string shot = tempPath("empty.png");
+    RunResult r = run("--data '" + empty + "' --input '" + script + "' --frames 100 --state 29 --screenshot 29:'" + shot + "'");
+    EXPECT_EQ(r.code, 0);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(field(r.out[0], "currentScene"), "0");
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr);
+    SDL_FreeSurface(picture);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // of the view: the tiles there join their neighbours exactly as they are shown.
 #include "stage_gen.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -176,6 +177,30 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         }
     }
     return tiles;
+}
+
+int reportHiddenFeatures(const std::vector<char>& terrain, const std::vector<int>& tiles) {
+    int hidden = 0;
+    for (int i = 0; i < kCells; ++i) {
+        const char letter = terrain[i];
+        const int t = tiles[i];
+        bool shown = true;
+        switch (letter) {
+            case 'R': shown = t >= tile::Runway && t < tile::Runway + 9; break;
+            case 'H': shown = t >= tile::Hangar && t < tile::Hangar + 4; break;
+            case 'B': shown = t == tile::Bunker; break;
+            case 'F': shown = t == tile::FuelTank; break;
+            case 'D': shown = t == tile::Radar; break;
+            case 'x': shown = t == tile::ConcreteCrater; break;
+            case 'w': shown = t == tile::Wreck; break;
+            case 'o': shown = t == tile::GrassCrater || t == tile::GrassCrater + 1; break;
+            default: break;
+        }
+        if (shown) continue;
+        ++hidden;
+        std::fprintf(stderr, "map: row %d column %d: '%c' is hidden by its neighbours\n", i / kColumns, i % kColumns, letter);
+    }
+    return hidden;
 }
 
 }  // namespace stagegen

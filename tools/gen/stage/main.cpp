@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         const Palette pal = loadPalette(argv[2]);
         const Layout layout = readLayout(src + "/map.txt", src + "/enemies.txt");
         const std::vector<int> tiles = autoTile(layout.terrain);
+        reportHiddenFeatures(layout.terrain, tiles);
         const Picture sheet = drawTileSheet(pal);
         std::filesystem::create_directories(dataDir);
         std::filesystem::create_directories(std::filesystem::path(argv[4]).parent_path());

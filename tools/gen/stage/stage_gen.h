@@ -84,6 +84,10 @@ Ground groundOf(char letter);
 // Picks a tile number for every cell from the letters and their neighbours.
 std::vector<int> autoTile(const std::vector<char>& terrain);
 
+// Warns on stderr about buildings, craters and wrecks that their neighbours keep from showing
+// (a hangar at the edge of its apron, a wreck in deep water); returns how many.
+int reportHiddenFeatures(const std::vector<char>& terrain, const std::vector<int>& tiles);
+
 // Renders rows 0..lastRow from the sheet with the enemy placements marked.
 Picture drawOverview(const Picture& sheet, const std::vector<int>& tiles,
                      const std::vector<int>& enemies, int lastRow, const Palette& pal);

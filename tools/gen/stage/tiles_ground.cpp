@@ -73,6 +73,10 @@ int rockColour(const Colours& c, int mask, int x, int y) {
     if (d >= 0.0f) return inside(y - 2) ? c.umber : c.skin;
     for (int k = 1; k <= 5; ++k)
         if (inside(y - k)) return (x % 3 == 0 || k >= 4) ? c.plum : c.umber;
+    // The side walls show as a narrow darker band.
+    for (int k = 1; k <= 2; ++k)
+        if (cornerDistance(mask, x - k, y, 1.5f, 93) >= 0 || cornerDistance(mask, x + k, y, 1.5f, 93) >= 0)
+            return (y % 3 == 0) ? c.plum : c.umber;
     if (d > -1.2f || inside(y - 6)) return c.olive;
     return grassTexture(c, x, y);
 }

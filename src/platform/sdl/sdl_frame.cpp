@@ -149,9 +149,14 @@ bool SdlBackend::openVideo() {
         return renderer != nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              screenWidth, screenHeight, flags);
+    // Full screen takes the desktop's size from the start, so the picture fills the screen
+    // even where no window manager acts on the full-screen request.
+    SDL_DisplayMode desktop;
+    const bool full = !windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = full ? SDL_CreateWindow(title.c_str(), 0, 0, desktop.w, desktop.h, flags)
+                  : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     screenWidth, screenHeight, flags);
     if (!window) return false;
     // Vsync only where the display runs at 60 Hz; the frame timer paces everything else.
     SDL_DisplayMode mode;

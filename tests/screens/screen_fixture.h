@@ -85,6 +85,7 @@ protected:
         kitSetHeldKeys({});
         ASSERT_EQ(DxLib_Init(), 0);
         kitSetMusicPlaying(false);
+        forgetLoadedAssets();  // the kit was started afresh
         resetGame();
         putScreensAtStart();
         kitClearCallLog();

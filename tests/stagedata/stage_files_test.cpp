@@ -80,7 +80,7 @@ TEST(StageFiles, EveryVisibleCellHasATileOfTheSheet) {
     const std::vector<int> tiles = loadLikeTheGame(kMapFile);
     ASSERT_EQ(tiles.size(), static_cast<std::size_t>(kCells));
     // Rows 0..299 scroll into view; cells (300, 0) and (300, 1) show at the right edge.
-    for (int i = 0; i < 300 * kColumns + 2; ++i) {
+    for (int i = 0; i < 301 * kColumns; ++i) {
         EXPECT_GE(tiles[i], 0) << "row " << i / kColumns << " column " << i % kColumns;
         EXPECT_LE(tiles[i], 255) << "row " << i / kColumns << " column " << i % kColumns;
     }

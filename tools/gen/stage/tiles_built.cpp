@@ -77,9 +77,11 @@ int roundBuildingColour(const Colours& c, int number, int x, int y) {
         const float sx = dx - 1.5f, sy = dy - 1.5f;
         return std::sqrt(sx * sx + sy * sy) < 6.2f ? c.slate : concreteTexture(c, x, y);
     }
-    if (number == tile::Bunker) {
-        if (y == 9 && x >= 5 && x <= 10) return c.ink;
-        return dx + dy < -3.0f ? c.moss : (dx + dy > 3.5f ? c.slate : c.olive);
+    if (number == tile::Bunker) {  // a concrete pillbox under camouflage, lit from the top left
+        if (y == 10 && x >= 5 && x <= 10) return c.ink;
+        const float lx = dx + 2.0f, ly = dy + 2.0f, lit = std::sqrt(lx * lx + ly * ly);
+        if (r > 5.2f) return dx + dy > 0 ? c.slate : c.charcoal;
+        return lit < 2.0f ? c.moss : (lit < 5.5f ? c.olive : c.forest);
     }
     if (number == tile::FuelTank) {
         if (r < 1.5f) return c.grey;

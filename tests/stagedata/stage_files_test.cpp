@@ -1,5 +1,6 @@
 // The generated stage files: format, value ranges, level rules and a reproducible build.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +134,9 @@ TEST(StageFiles, GroundUnitsStandOnLand) {
 }
 
 TEST(StageFiles, TheGeneratorWritesTheSameBytesEveryRun) {
-    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / "brellimar-stagegen-test";
+    // A folder of this process's own, so builds testing side by side do not meet.
+    const std::filesystem::path tmp =
+        std::filesystem::temp_directory_path() / ("brellimar-stagegen-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(tmp);
     const std::string gen = std::string(BRELLIMAR_BINARY_DIR) + "/tools/gen/stage/brellimar-stagegen";
     const std::string src = BRELLIMAR_SOURCE_DIR;

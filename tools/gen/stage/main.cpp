@@ -134,7 +134,7 @@ Picture drawOverview(const Picture& sheet, const std::vector<int>& tiles, const 
             }
             for (int y = 8; y < 24; ++y)
                 for (int x = 10; x < 22; ++x) plot(x0 + x, y0 + y, black);
-            // Ground pairs (types 3 and 5) appear only on Normal and Hard: hollow digits mark them.
+            // Ground pairs (types 3 and 5) appear only on Normal and Hard: a bar beside the digit marks them.
             drawDigit(pic, x0 + 13, y0 + 11, type, colours[type], 2);
             if (type == 3 || type == 5)
                 for (int y = 12; y < 20; ++y) plot(x0 + 11, y0 + y, colours[type]);

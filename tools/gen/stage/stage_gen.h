@@ -38,7 +38,7 @@ void savePicture(const Picture& pic, const Palette& pal, const std::string& path
 // shallow sea 44..47 (frames 224..231). A "mask" names the four corners of a cell that belong
 // to the inner terrain: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
 namespace tile {
-constexpr int DeepStatic = 0;     // tiles 1..14: deep/shallow edges by mask (bit = shallow corner)
+constexpr int DeepStatic = 0;      // tiles 1..14: deep/shallow edges by mask (bit = shallow corner)
 constexpr int ShallowStatic = 15;
 constexpr int DeepAnim = 28;        // 28..31
 constexpr int ShallowAnim = 44;     // 44..47

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "generator_tool.h"
+
 namespace {
 
 const std::string kData = BRELLIMAR_DATA_DIR;
@@ -208,10 +210,9 @@ TEST_F(SoundFiles, TunesOpenAsMusicAndDecodeToTheirLengthAndLevel) {
 TEST(SoundGenerator, GivesTheSameBytesEveryTime) {
     char folder[] = "/tmp/brellimar-sound-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command = std::string("\"") + BRELLIMAR_BINARY_DIR +
-                                "/tools/gen/sound/brellimar-gen-sound\" \"" +
-                                BRELLIMAR_SOURCE_DIR + "/data-src\" \"" + folder + "\" > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const ToolRun run = runSoundGenerator(std::string("\"") + BRELLIMAR_SOURCE_DIR +
+                                          "/data-src\" \"" + folder + "\"");
+    ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> names;
     for (const EffectCase& e : kEffects) names.push_back(e.file);
     for (const TuneCase& t : kTunes) names.push_back(t.file);

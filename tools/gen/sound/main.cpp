@@ -1,6 +1,8 @@
 // The sound generator: synthesises the game's sound effects and renders its songs from
 // data-src/music into the data folder. Run by the build as
 //   brellimar-gen-sound <data-src folder> <output folder>
+// and, to check a song while writing it, lists the notes it reads:
+//   brellimar-gen-sound --notes <song.mml>
 // The output depends only on the sources: the same sources give the same bytes.
 #include <algorithm>
 #include <atomic>
@@ -67,9 +69,32 @@ std::string makeTune(const std::string& src, const std::string& out, const Tune&
 
 }  // namespace
 
+// Prints a song's notes as read, one per line: instrument, start tick, held ticks, then the
+// pitches (MIDI numbers, '/' between chord notes) or the drum letter.
+int listNotes(const std::string& path) {
+    std::string text, error;
+    snd::Song song;
+    if (!readFile(path, text) || !snd::parseSong(text, song, error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.empty() ? "cannot read" : error.c_str());
+        return 1;
+    }
+    std::printf("length %lld bar %d loop %d\n", static_cast<long long>(song.lengthTicks),
+                song.barTicks, song.loop ? 1 : 0);
+    for (const snd::Note& n : song.notes) {
+        std::printf("%s %lld %lld ", song.instruments[n.instrument].name.c_str(),
+                    static_cast<long long>(n.start), static_cast<long long>(n.gate));
+        if (n.drum != snd::Drum::None) std::printf("%c", static_cast<char>(n.drum));
+        for (int k = 0; k < n.pitchCount; ++k) std::printf(k ? "/%g" : "%g", n.pitch[k]);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--notes") return listNotes(argv[2]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data-src folder> <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data-src folder> <output folder>\n"
+                             "       %s --notes <song.mml>\n", argv[0], argv[0]);
         return 2;
     }
     const std::string src = argv[1], out = argv[2];

@@ -101,6 +101,10 @@ bool Parser::readTies(const std::string& s, size_t& i, size_t end, int fallback,
 }
 
 bool Parser::emit(TrackState& t, const float* pitches, int count, Drum drum, int ticks) {
+    for (int k = 0; k < count; ++k)
+        if (pitches[k] < 12.0f || pitches[k] > 120.0f)
+            return fail("track " + track_ + ": note out of range in bar " +
+                        std::to_string(t.pos / song_.barTicks + 1) + " (octave slipped?)");
     Note n;
     n.instrument = t.instrument;
     n.start = t.pos;
@@ -132,7 +136,7 @@ bool Parser::sequence(const std::string& s, size_t begin, size_t end, TrackState
         if (drums && std::string("ksohctu").find(c) != std::string::npos) {
             int ticks = 0;
             if (!readTies(s, i, end, t.length, ticks)) return false;
-            emit(t, nullptr, 0, static_cast<Drum>(c), ticks);
+            if (!emit(t, nullptr, 0, static_cast<Drum>(c), ticks)) return false;
         } else if (!drums && c >= 'a' && c <= 'g') {
             int pitch = 12 * (t.octave + 1) + semitoneOf(c) + t.transpose;
             for (; i < end && (s[i] == '+' || s[i] == '#' || s[i] == '-'); ++i)
@@ -140,7 +144,7 @@ bool Parser::sequence(const std::string& s, size_t begin, size_t end, TrackState
             int ticks = 0;
             if (!readTies(s, i, end, t.length, ticks)) return false;
             const float p = static_cast<float>(pitch);
-            emit(t, &p, 1, Drum::None, ticks);
+            if (!emit(t, &p, 1, Drum::None, ticks)) return false;
         } else if (c == '{') {
             float pitches[4];
             int count = 0, octave = t.octave;
@@ -160,7 +164,7 @@ bool Parser::sequence(const std::string& s, size_t begin, size_t end, TrackState
             ++i;
             int ticks = 0;
             if (!readTies(s, i, end, t.length, ticks)) return false;
-            emit(t, pitches, count, Drum::None, ticks);
+            if (!emit(t, pitches, count, Drum::None, ticks)) return false;
         } else if (c == 'r') {
             int ticks = 0;
             if (!readTies(s, i, end, t.length, ticks)) return false;

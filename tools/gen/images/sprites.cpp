@@ -118,7 +118,7 @@ Canvas bulletSheet() {
     Canvas c(192, 32);
     c.paste(tpl("bulletRed"), 0, 0);
     for (int k = 0; k < 24; ++k) c.paste(spinningBullet(k), 8 * k, 8);
-    c.paste(tpl("bulletViolet"), 0, 16);
+    c.paste(tpl("bulletRose"), 0, 16);
     for (int k = 0; k < 24; ++k) c.paste(rotate(tpl("shot"), 15.0 * k - 90.0, 8, 8), 8 * k, 24);
     return c;
 }

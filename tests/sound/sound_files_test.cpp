@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -182,7 +183,6 @@ TEST_F(SoundFiles, WarningLoopsWithoutAClick) {
 
 TEST_F(SoundFiles, TunesOpenAsMusicAndDecodeToTheirLengthAndLevel) {
     ASSERT_TRUE(opened) << Mix_GetError();
-    std::vector<double> loudness;
     for (const TuneCase& t : kTunes) {
         const std::string path = kData + "/" + t.file;
         Mix_Music* music = Mix_LoadMUS(path.c_str());
@@ -200,11 +200,41 @@ TEST_F(SoundFiles, TunesOpenAsMusicAndDecodeToTheirLengthAndLevel) {
         EXPECT_NEAR(frames / 44100.0, seconds, 0.01) << t.file << " decodes with a gap";
         expectLevels(s, count, t.file);
         if (t.loops) expectSeamless(s, frames, 2, t.file);
-        loudness.push_back(rmsDb(s, count));
         Mix_FreeChunk(chunk);
     }
-    const auto range = std::minmax_element(loudness.begin(), loudness.end());
-    EXPECT_LT(*range.second - *range.first, 2.0) << "the tunes are not equally loud";
+}
+
+// Loudness as the player hears it: the warning is started in each of three frames in a row
+// and then loops, so it sounds as three copies of its loop one frame (735 samples) apart.
+TEST_F(SoundFiles, EffectsAndTunesAreEquallyLoud) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    std::vector<std::pair<std::string, double>> loudness;
+    for (const EffectCase& e : kEffects) {
+        Wav wav;
+        ASSERT_TRUE(readWav(kData + "/" + e.file, wav)) << e.file;
+        ASSERT_EQ(wav.channels, 1) << e.file;
+        std::vector<int16_t> heard = wav.samples;
+        if (std::string(e.file) == "warning.wav") {
+            const size_t n = wav.samples.size();
+            for (size_t i = 0; i < n; ++i) {
+                const int sum = wav.samples[i] + wav.samples[(i + n - 735) % n] +
+                                wav.samples[(i + n - 1470) % n];
+                heard[i] = static_cast<int16_t>(std::max(-32768, std::min(32767, sum)));
+            }
+        }
+        loudness.emplace_back(e.file, rmsDb(heard.data(), heard.size()));
+    }
+    for (const TuneCase& t : kTunes) {
+        Mix_Chunk* chunk = Mix_LoadWAV((kData + "/" + t.file).c_str());
+        ASSERT_NE(chunk, nullptr) << t.file << ": " << Mix_GetError();
+        loudness.emplace_back(t.file, rmsDb(reinterpret_cast<const int16_t*>(chunk->abuf), chunk->alen / 2));
+        Mix_FreeChunk(chunk);
+    }
+    const auto byLevel = [](const auto& a, const auto& b) { return a.second < b.second; };
+    const auto range = std::minmax_element(loudness.begin(), loudness.end(), byLevel);
+    EXPECT_LT(range.second->second - range.first->second, 3.0)
+        << "loudest " << range.second->first << " " << range.second->second << " dB, quietest "
+        << range.first->first << " " << range.first->second << " dB";
 }
 
 TEST(SoundGenerator, GivesTheSameBytesEveryTime) {

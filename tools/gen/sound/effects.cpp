@@ -116,12 +116,15 @@ std::vector<float> bomb() {
     return mixVoices(2.4f, {blast, sub, rumble, crackle}, 4);
 }
 
-// Engines spool up for a second, then a bright whoosh carries the ship away.
+// Engines spool up while the ship waits on the deck, then a bright whoosh as it climbs
+// away: the launch starts this sound 50 frames (0.83 s) before the ship lifts off and
+// begins the stage 32 frames after that, so the whoosh starts at 0.78 s and the sound
+// outlasts the launch (1.37 s) and is never restarted.
 std::vector<float> sortie() {
-    Voice engine{Wave::Saw, 0.0f, 55.0f, 220.0f, 1.05f};
-    engine.attack = 0.5f;
-    engine.hold = 0.55f;
-    engine.decay = 0.45f;
+    Voice engine{Wave::Saw, 0.0f, 55.0f, 220.0f, 0.8f};
+    engine.attack = 0.4f;
+    engine.hold = 0.5f;
+    engine.decay = 0.55f;
     engine.vibDepth = 0.3f;
     engine.vibRate = 23.0f;
     engine.lpStart = 500.0f;
@@ -134,22 +137,23 @@ std::vector<float> sortie() {
     whine.duty = 0.25f;
     whine.vibDepth = 0.1f;
     whine.gain = 0.22f;
-    Voice jet{Wave::Noise, 0.0f, 12000.0f, 44000.0f, 1.0f};
-    jet.attack = 0.9f;
-    jet.hold = 0.15f;
-    jet.decay = 0.5f;
+    Voice jet{Wave::Noise, 0.0f, 12000.0f, 44000.0f, 0.8f};
+    jet.attack = 0.75f;
+    jet.hold = 0.1f;
+    jet.decay = 0.55f;
     jet.lpStart = 400.0f;
     jet.lpEnd = 5000.0f;
     jet.gain = 0.55f;
-    Voice whoosh{Wave::Noise, 0.95f, 44000.0f, 44000.0f, 0.1f};
-    whoosh.attack = 0.07f;
-    whoosh.decay = 0.58f;
+    Voice whoosh{Wave::Noise, 0.78f, 44000.0f, 44000.0f, 0.1f};
+    whoosh.attack = 0.06f;
+    whoosh.hold = 0.1f;
+    whoosh.decay = 0.6f;
     whoosh.lpStart = 2000.0f;
     whoosh.lpEnd = 9000.0f;
     whoosh.hpStart = 300.0f;
     whoosh.hpEnd = 3000.0f;
     whoosh.gain = 1.0f;
-    return mixVoices(1.65f, {engine, whine, jet, whoosh}, 5);
+    return mixVoices(1.55f, {engine, whine, jet, whoosh}, 5);
 }
 
 // The carousel's "pyuun": a falling square sweep over a triangle an octave lower.
@@ -210,12 +214,12 @@ std::vector<float> bombLaunch() {
     return mixVoices(0.6f, {rise, fall, air}, 8);
 }
 
-// Brings an effect to the common loudness without letting any sample pass the ceiling.
-void level(std::vector<float>& s) {
+// Brings an effect to `target` loudness without letting any sample pass the ceiling.
+void level(std::vector<float>& s, float target) {
     const float rms = rmsLevel(s);
     const float peak = peakLevel(s);
     if (rms <= 0.0f || peak <= 0.0f) return;
-    const float gain = std::min(kTargetRms / rms, kCeiling / peak);
+    const float gain = std::min(target / rms, kCeiling / peak);
     for (float& v : s) v *= gain;
 }
 
@@ -228,7 +232,10 @@ std::vector<EffectFile> renderEffects() {
         {"syutugeki.wav", sortie()},  {"pyu-nn.wav", pyuun()},
         {"gun.wav", gun()},           {"birou.wav", bombLaunch()},
     };
-    for (auto& f : files) level(f.mono);
+    // The warning is started in every frame it shows, so three copies of its loop sound
+    // one and two frames apart: each copy is made a third as strong in power, and the
+    // three together match the other sounds.
+    for (auto& f : files) level(f.mono, f.name == "warning.wav" ? kTargetRms / std::sqrt(3.0f) : kTargetRms);
     return files;
 }
 

@@ -204,6 +204,62 @@ TEST_F(SoundFiles, TunesOpenAsMusicAndDecodeToTheirLengthAndLevel) {
     }
 }
 
+std::vector<int16_t> captured;
+
+void capture(void*, Uint8* stream, int bytes) {
+    const auto* s = reinterpret_cast<const int16_t*>(stream);
+    captured.insert(captured.end(), s, s + bytes / 2);
+}
+
+// The mixer's own repeat of a looping tune: its output across the loop point is the end of
+// the tune followed at once by its start, sample for sample.
+TEST_F(SoundFiles, LoopingTunesRepeatInTheMixerWithoutAGap) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    const size_t side = 4000;  // frames compared on each side of the loop point
+    for (const TuneCase& t : kTunes) {
+        if (!t.loops) continue;
+        const std::string path = kData + "/" + t.file;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        ASSERT_TRUE(chunk && music) << t.file;
+        const auto* tune = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t frames = chunk->alen / 4;
+
+        SDL_LockAudio();
+        captured.clear();
+        Mix_SetPostMix(capture, nullptr);
+        SDL_UnlockAudio();
+        Mix_PlayMusic(music, -1);
+        Mix_SetMusicPosition(Mix_MusicDuration(music) - 0.2);
+        for (int wait = 0; wait < 100; ++wait) {
+            SDL_Delay(20);
+            SDL_LockAudio();
+            const size_t got = captured.size() / 2;
+            SDL_UnlockAudio();
+            if (got > 16000) break;
+        }
+        SDL_LockAudio();
+        Mix_SetPostMix(nullptr, nullptr);
+        SDL_UnlockAudio();
+        Mix_HaltMusic();
+
+        // Where the tune starts again in what was heard.
+        size_t start = 0;
+        const size_t heard = captured.size() / 2;
+        for (size_t i = side; i + side <= heard && !start; ++i)
+            if (std::equal(captured.begin() + 2 * i, captured.begin() + 2 * (i + 64), tune))
+                start = i;
+        ASSERT_NE(start, 0u) << t.file << ": the start never came round again";
+        EXPECT_TRUE(std::equal(captured.begin() + 2 * (start - side), captured.begin() + 2 * start,
+                               tune + 2 * (frames - side)))
+            << t.file << ": what comes before the repeat is not the end of the tune";
+        EXPECT_TRUE(std::equal(captured.begin() + 2 * start, captured.begin() + 2 * (start + side), tune))
+            << t.file;
+        Mix_FreeMusic(music);
+        Mix_FreeChunk(chunk);
+    }
+}
+
 // Loudness as the player hears it: the warning is started in each of three frames in a row
 // and then loops, so it sounds as three copies of its loop one frame (735 samples) apart.
 TEST_F(SoundFiles, EffectsAndTunesAreEquallyLoud) {

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Start-up time of the real game to its first presented title frame, beside an empty SDL2
+# program that opens the same 640x480 window with a renderer and presents one frame. Both
+# run in turn under one Xvfb server, each under the preloaded first-frame probe: the probe
+# answers the start-up question with its Escape button (the window) at once and ends the
+# process right after its first SDL_RenderPresent. Run from anywhere:
+#   startup.sh BUILD_FOLDER [ROUNDS]
+# Prints each program's median and smallest time and the ratio of the medians; exit code 1
+# when the game takes more than 1.5 times the empty program's time.
+set -uo pipefail
+build="$(realpath "$1")"
+rounds="${2:-9}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ "${STARTUP_INSIDE_X:-}" != 1 ]; then
+  export LANG=C.UTF-8 STARTUP_INSIDE_X=1
+  exec timeout -s KILL 600 xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$here/startup.sh" "$build" "$rounds"
+fi
+
+cd "$build"  # the game reads ./Data from here
+timer=bench/brellimar2-first-frame
+probe=bench/libbrellimar2-first-frame-probe.so
+empty=bench/brellimar2-empty-window
+for f in "$timer" "$probe" "$empty" brellimar2; do
+  [ -e "$f" ] || { echo "missing $build/$f (build the bench targets and the game)" >&2; exit 2; }
+done
+probe="$(realpath "$probe")"
+
+# Median and smallest of the numbers on stdin.
+stats() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f %.1f\n", v[int((NR + 1) / 2)], v[1] }'; }
+
+# One warm-up of each (the first start reads every file from disk), then alternate rounds.
+"$timer" "$probe" "$empty" >/dev/null 2>&1
+"$timer" "$probe" ./brellimar2 >/dev/null 2>&1
+: >/tmp/brellimar-startup-empty.$$
+: >/tmp/brellimar-startup-game.$$
+for _ in $(seq "$rounds"); do
+  "$timer" "$probe" "$empty" 2>/dev/null >>/tmp/brellimar-startup-empty.$$ || exit 2
+  "$timer" "$probe" ./brellimar2 2>/dev/null >>/tmp/brellimar-startup-game.$$ || exit 2
+done
+read -r emptyMedian emptyMin < <(stats </tmp/brellimar-startup-empty.$$)
+read -r gameMedian gameMin < <(stats </tmp/brellimar-startup-game.$$)
+rm -f /tmp/brellimar-startup-empty.$$ /tmp/brellimar-startup-game.$$
+ratio="$(awk -v g="$gameMedian" -v e="$emptyMedian" 'BEGIN { printf "%.2f", g / e }')"
+printf 'empty SDL2 window: median %7.1f ms, smallest %7.1f ms (%d rounds)\n' "$emptyMedian" "$emptyMin" "$rounds"
+printf 'Brellimar2 title:  median %7.1f ms, smallest %7.1f ms\n' "$gameMedian" "$gameMin"
+if awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'; then
+  echo "game / empty = $ratio (goal <= 1.5): met"
+else
+  echo "game / empty = $ratio (goal <= 1.5): MISSED"
+  exit 1
+fi

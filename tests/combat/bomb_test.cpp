@@ -91,7 +91,7 @@ TEST_F(BombTest, ClearsBulletsAndDestroysLiveEnemiesInsideTheDisc) {
     EnemySlot& far = placeEnemy(1, 6, 0, 316 + 38, 216, 2);
     EnemySlot& gone = placeEnemy(2, 2, 0, 316, 216, 10);
     gone.active = 0;
-    const std::vector<int> r = drawsAfterSeed(9, 0, 4);
+    const std::vector<int> r = drawsAfterSeed(9, 4);
     kitClearCallLog();
     updateBomb();
     EXPECT_EQ(enemyBullets[0].active, 0);

@@ -218,7 +218,7 @@ TEST_F(BossTest, DestructionRuns301FramesThenTheStageIsWon) {
     bossDefeated = 1;
     bossX = 300.5f;
     bossY = 40.5f;
-    const std::vector<int> r = drawsAfterSeed(31, 0, 2);
+    const std::vector<int> r = drawsAfterSeed(31, 2);
     for (int frame = 1; frame <= 300; ++frame) {
         updateBossDefeat();
         if (frame == 1) {

@@ -41,10 +41,10 @@ inline EnemySlot& placeEnemy(int slot, int type, int pairRole, float x, float y,
     return e;
 }
 
-// Random numbers the generator will give after seeding it with `seed`, skipping `skip`.
-inline std::vector<int> drawsAfterSeed(unsigned seed, int skip, int count) {
+// The next `count` random numbers after seeding with `seed`; leaves the generator seeded
+// again, so the code under test draws the same numbers.
+inline std::vector<int> drawsAfterSeed(unsigned seed, int count) {
     gameSrand(seed);
-    for (int i = 0; i < skip; ++i) gameRand();
     std::vector<int> out;
     for (int i = 0; i < count; ++i) out.push_back(gameRand());
     gameSrand(seed);

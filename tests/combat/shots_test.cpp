@@ -205,7 +205,7 @@ TEST_F(ShotsTest, DestructionShowsSparkHitPictureExplosionAndTwoFragmentsWithDra
     EnemySlot& e = placeEnemy(0, 6, 0, 300.5f, 100.5f, 1);
     e.type6TurnedBack = 1.0f;
     playerShots[0] = {310, 110, 90, 1, 8.0f};
-    const std::vector<int> r = drawsAfterSeed(77, 0, 5);
+    const std::vector<int> r = drawsAfterSeed(77, 5);
     testShotsAgainstEnemies();
     EXPECT_EQ(e.active, 0);
     EXPECT_EQ(sparkTable[0].angle, r[0] % 360);

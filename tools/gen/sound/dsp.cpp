@@ -1,9 +1,8 @@
-// Oscillators, filters, envelopes and level handling for the sound generator.
+// Oscillators, filters, envelopes, level handling and swept voices for the sound generator.
 #include "dsp.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace snd {
 
@@ -57,15 +56,6 @@ float HighPass::onePoleCoefficient(float cutoffHz) {
     return std::min(1.0f, std::max(0.0f, c));
 }
 
-float BandPass::process(float x, float centreHz, float q) {
-    const float f = 2.0f * std::sin(kPi * std::min(centreHz, kRate / 6.0f) / kRate);
-    const float damp = 1.0f / std::max(q, 0.5f);
-    const float high = x - low - damp * band;
-    band += f * high;
-    low += f * band;
-    return band;
-}
-
 float adsr(float t, float gate, float a, float d, float s, float r) {
     auto held = [&](float u) {
         if (u < a) return u / a;
@@ -109,44 +99,69 @@ void matchLoudness(std::vector<float>& samples, float targetRms, float ceiling) 
     }
 }
 
-std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
-    std::vector<int16_t> out(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const long v = std::lround(samples[i] * 32767.0f);
-        out[i] = static_cast<int16_t>(std::max(-32768L, std::min(32767L, v)));
+// --- swept voices ---
+namespace {
+
+// Level of a voice's attack / hold / decay envelope t seconds into it.
+float envelopeAt(const Voice& v, float t) {
+    if (t < v.attack) return t / v.attack;
+    t -= v.attack;
+    if (t < v.hold) return 1.0f;
+    t -= v.hold;
+    if (t >= v.decay) return 0.0f;
+    const float k = 1.0f - t / v.decay;
+    return k * k;
+}
+
+float sweepTo(float from, float to, float t, float length) {
+    if (from <= 0.0f || to <= 0.0f || from == to) return from;
+    const float x = std::min(1.0f, t / std::max(length, 1e-4f));
+    return from * std::pow(to / from, x);
+}
+
+}  // namespace
+
+float voiceLength(const Voice& v) { return v.attack + v.hold + v.decay; }
+
+void addVoice(std::vector<float>& out, const Voice& v, uint32_t seed) {
+    const long first = std::lround(v.start * kRate);
+    const long count = static_cast<long>(voiceLength(v) * kRate);
+    const long size = static_cast<long>(out.size());
+    Rng rng(seed);
+    ChipNoise chip;
+    chip.shortMode = true;
+    chip.reg = 1u + (seed & 0x3FFFu);
+    LowPass lp;
+    HighPass hp;
+    float phase = 0.0f;
+    float held = 0.0f;
+    const float length = voiceLength(v);
+    for (long i = 0; i < count && first + i < size; ++i) {
+        const long at = first + i;
+        const float t = static_cast<float>(i) / kRate;
+        float f = sweepTo(v.freq, v.freqEnd, t, v.sweep);
+        if (v.vibDepth > 0.0f)
+            f *= std::pow(2.0f, v.vibDepth / 12.0f * std::sin(2.0f * kPi * v.vibRate * t));
+        const float dt = std::min(0.5f, f / kRate);
+        float s = 0.0f;
+        switch (v.wave) {
+        case Wave::Square: s = pulseWave(phase, dt, v.duty); break;
+        case Wave::Triangle: s = triangleWave(phase); break;
+        case Wave::Saw: s = sawWave(phase, dt); break;
+        case Wave::Sine: s = std::sin(2.0f * kPi * phase); break;
+        case Wave::Noise:
+            if (i == 0 || phase + f / kRate >= 1.0f) held = rng.bipolar();
+            s = held;
+            break;
+        case Wave::MetalNoise: s = chip.step(f); break;
+        }
+        phase += f / kRate;
+        while (phase >= 1.0f) phase -= 1.0f;
+        const float x = t / length;
+        if (v.lpStart > 0.0f) s = lp.process(s, v.lpStart + (v.lpEnd - v.lpStart) * x);
+        if (v.hpStart > 0.0f) s = hp.process(s, v.hpStart + (v.hpEnd - v.hpStart) * x);
+        if (at >= 0) out[at] += s * envelopeAt(v, t) * v.gain;
     }
-    return out;
-}
-
-static void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-static void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> b;
-    b.reserve(44 + dataBytes);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(b, 16);
-    put16(b, 1);  // PCM
-    put16(b, static_cast<uint16_t>(channels));
-    put32(b, kRate);
-    put32(b, kRate * 2 * channels);
-    put16(b, static_cast<uint16_t>(2 * channels));
-    put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(b, dataBytes);
-    for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace snd

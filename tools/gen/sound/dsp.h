@@ -1,5 +1,6 @@
 // Small building blocks shared by the sound effects and the song synthesiser:
-// oscillators, a seeded noise source, filters, envelopes and level handling.
+// oscillators, a seeded noise source, filters, envelopes, level handling, and the swept
+// voice the effects and drums are made of.
 #pragma once
 
 #include <cstdint>
@@ -61,12 +62,6 @@ struct HighPass {
     static float onePoleCoefficient(float cutoffHz);
 };
 
-// State-variable band-pass filter (resonant), used for whooshes and tonal noise.
-struct BandPass {
-    float low = 0.0f, band = 0.0f;
-    float process(float x, float centreHz, float q);
-};
-
 // Attack / decay / sustain / release envelope level at time t (seconds) for a note held
 // for `gate` seconds. Attack and release are linear, decay is exponential-looking.
 float adsr(float t, float gate, float a, float d, float s, float r);
@@ -82,10 +77,29 @@ float peakLevel(const std::vector<float>& samples);
 // `ceiling` with a soft knee so that no sample reaches it.
 void matchLoudness(std::vector<float>& samples, float targetRms, float ceiling);
 
-// Converts to 16-bit integers with rounding and clamping.
-std::vector<int16_t> toPcm16(const std::vector<float>& samples);
+// A single swept voice in the manner of the classic sfxr generator: an oscillator or noise
+// source with an exponential pitch sweep, vibrato, sweeping low-pass and high-pass filters
+// and an attack / hold / decay envelope. The effects are built from these, and so are the
+// drums of the songs.
+enum class Wave { Square, Triangle, Saw, Sine, Noise, MetalNoise };
 
-// Writes a 16-bit PCM WAV file; false when the file cannot be written.
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
+struct Voice {
+    Wave wave = Wave::Square;
+    double start = 0.0;                      // seconds from the start of the buffer
+    float freq = 440.0f, freqEnd = 440.0f;   // Hz (noise: rate at which a new value is drawn)
+    float sweep = 0.1f;                      // seconds the pitch takes from freq to freqEnd
+    float duty = 0.5f;
+    float attack = 0.002f, hold = 0.0f, decay = 0.1f;
+    float vibDepth = 0.0f, vibRate = 0.0f;   // semitones, Hz
+    float lpStart = 0.0f, lpEnd = 0.0f;      // low-pass cutoff sweep over the voice, 0 = open
+    float hpStart = 0.0f, hpEnd = 0.0f;      // high-pass cutoff sweep, 0 = none
+    float gain = 1.0f;
+};
+
+// Seconds from the voice's start to the end of its decay.
+float voiceLength(const Voice& v);
+
+// Adds one voice into a mono buffer, clipped to the buffer; its noise is seeded by `seed`.
+void addVoice(std::vector<float>& out, const Voice& v, uint32_t seed);
 
 }  // namespace snd

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "dsp.h"
-#include "voice.h"
 
 namespace snd {
 namespace {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio_files.h"
 #include "dsp.h"
 #include "effects.h"
-#include "encode.h"
 #include "song.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "dsp.h"
 #include "song.h"
-#include "voice.h"
 
 namespace snd {
 namespace {

@@ -1,9 +1,11 @@
-// MP3 encoding with fixed settings so the same samples always give the same bytes.
-#include "encode.h"
+// WAV writing, and MP3 encoding with fixed settings so the same samples always give the
+// same bytes.
+#include "audio_files.h"
 
 #include <lame.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -11,12 +13,54 @@
 
 namespace snd {
 
+std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
+    std::vector<int16_t> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const long v = std::lround(samples[i] * 32767.0f);
+        out[i] = static_cast<int16_t>(std::max(-32768L, std::min(32767L, v)));
+    }
+    return out;
+}
+
 namespace {
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
 
 // lame_init_params fills tables shared by every encoder, so encoders are set up one at a time.
 std::mutex setupLock;
 
 }  // namespace
+
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels) {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> b;
+    b.reserve(44 + dataBytes);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(b, 36 + dataBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16);
+    put16(b, 1);  // PCM
+    put16(b, static_cast<uint16_t>(channels));
+    put32(b, kRate);
+    put32(b, kRate * 2 * channels);
+    put16(b, static_cast<uint16_t>(2 * channels));
+    put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, dataBytes);
+    for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 
 bool writeMp3(const std::string& path, const std::vector<float>& stereo) {
     std::unique_lock<std::mutex> setup(setupLock);

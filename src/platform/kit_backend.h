@@ -39,8 +39,8 @@ void kitRequestClose();
 bool kitSaveLastFrame(const std::string& pngPath);
 // Offscreen: read back a pixel of the last presented frame as 0xRRGGBB (-1 outside).
 long kitLastFramePixel(int x, int y);
-// Window/offscreen: how many strings the kit has rasterised since it started. Drawn strings
-// are cached, so drawing the same text again (in any colour) does not raise it.
+// Window/offscreen: how many strings the backend has rasterised since the program started.
+// Drawn strings are cached, so drawing the same text again (in any colour) does not raise it.
 long kitTextRasterisations();
 
 // Recording: every kit call since the last clear, one line each, e.g.

@@ -15,8 +15,9 @@ struct EffectFile {
 std::vector<EffectFile> renderEffects();
 
 // Level every effect and every song is brought to (RMS of the whole file) and the highest
-// sample value anything may reach.
-constexpr float kTargetRms = 0.16f;     // about -16 dBFS
+// sample value anything may reach. -18 dBFS leaves the mixer room for a tune, the volley
+// and an explosion or two at once before their sum reaches full scale.
+constexpr float kTargetRms = 0.126f;    // about -18 dBFS
 constexpr float kCeiling = 0.84f;       // about -1.5 dBFS
 
 }  // namespace snd

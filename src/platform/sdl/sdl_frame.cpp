@@ -146,9 +146,14 @@ bool SdlBackend::openVideo() {
                                                    SDL_PIXELFORMAT_RGB888);
         if (!screen || !lastFrame) return false;
         renderer = SDL_CreateSoftwareRenderer(screen);
+        softwareRenderer = true;
         return renderer != nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Without a display SDL falls back to drivers that show nothing; a game nobody can see
+    // or quit has not started. (Chosen on purpose through SDL_VIDEODRIVER, they are fine.)
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) return false;
     // Full screen takes the desktop's size from the start, so the picture fills the screen
     // even where no window manager acts on the full-screen request.
     SDL_DisplayMode desktop;
@@ -167,6 +172,8 @@ bool SdlBackend::openVideo() {
     renderer = SDL_CreateRenderer(window, -1, rflags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
+    SDL_RendererInfo info;
+    softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
     backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    screenWidth, screenHeight);

@@ -259,8 +259,7 @@ bool Parser::instrument(std::istringstream& in) {
         {"a", &inst.a}, {"d", &inst.d}, {"s", &inst.s}, {"r", &inst.r},
         {"vol", &inst.vol}, {"pan", &inst.pan}, {"vib", &inst.vib},
         {"vibrate", &inst.vibRate}, {"vibdelay", &inst.vibDelay}, {"lp", &inst.lowpass},
-        {"echo", &inst.echo}, {"arp", &inst.arpRate}, {"chorus", &inst.chorus},
-        {"drop", &inst.drop}, {"droptime", &inst.dropTime}};
+        {"echo", &inst.echo}, {"arp", &inst.arpRate}, {"chorus", &inst.chorus}};
     while (in >> pair) {
         const size_t eq = pair.find('=');
         const std::string key = pair.substr(0, eq);

@@ -19,8 +19,8 @@ struct Instrument {
     std::string name;
     InstWave wave = InstWave::Pulse;
     float duty = 0.5f;
-    float pwm = 0.0f;            // depth of a slow duty sweep (0.5 Hz... see pwmRate)
-    float pwmRate = 0.5f;        // Hz
+    float pwm = 0.0f;            // depth of a slow sweep of the duty
+    float pwmRate = 0.5f;        // Hz of that sweep
     float a = 0.005f, d = 0.15f, s = 0.7f, r = 0.08f;
     float vol = 1.0f;
     float pan = 0.0f;            // -1 left .. 1 right
@@ -31,8 +31,6 @@ struct Instrument {
     float echo = 0.0f;           // send level to the song's echo
     float arpRate = 30.0f;       // chord notes per second when a chord is arpeggiated
     float chorus = 0.0f;         // cents of a second, detuned oscillator (0 = none)
-    float drop = 0.0f;           // semitones the pitch falls from at the note's start
-    float dropTime = 0.03f;      // seconds the fall takes
 };
 
 enum class Drum : char { None = 0, Kick = 'k', Snare = 's', Hat = 'h', OpenHat = 'o',

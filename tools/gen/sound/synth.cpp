@@ -1,5 +1,5 @@
 // The song synthesiser: pulse, triangle, saw and sine voices with envelopes, vibrato,
-// arpeggios and a pitch drop, a noise drum kit, and a ping-pong echo. Every note is
+// arpeggios, a detuned second oscillator, a noise drum kit, and a ping-pong echo. Every note is
 // rendered straight into the song's buffers; nothing is allocated per sample.
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@ struct Buffers {
     std::vector<float> left, right, send, drums;
 };
 
+// Adds one pitched note (a chord is arpeggiated) into the stereo and echo-send buffers.
 void renderTone(Buffers& out, const Instrument& inst, const Note& note, double spt) {
     const long first = std::lround(note.start * spt);
     const float gate = static_cast<float>(note.gate * spt / kRate);
@@ -32,7 +33,6 @@ void renderTone(Buffers& out, const Instrument& inst, const Note& note, double s
         int pick = 0;
         if (note.pitchCount > 1) pick = static_cast<int>(t * inst.arpRate) % note.pitchCount;
         float semis = note.pitch[pick];
-        if (inst.drop > 0.0f && t < inst.dropTime) semis += inst.drop * (1.0f - t / inst.dropTime);
         if (inst.vib > 0.0f && t > inst.vibDelay) {
             const float u = t - inst.vibDelay;
             semis += inst.vib * std::min(1.0f, u / 0.3f) * std::sin(2.0f * kPi * inst.vibRate * u);
@@ -70,7 +70,7 @@ void renderTone(Buffers& out, const Instrument& inst, const Note& note, double s
     }
 }
 
-// The drum kit: each hit is one or two swept voices on the mono drum bus.
+// Adds one drum hit: one or two swept voices on the mono drum bus.
 void renderDrum(Buffers& out, const Instrument& inst, const Note& note, double spt,
                 uint32_t seed) {
     const double start = note.start * spt / kRate;

@@ -25,11 +25,15 @@ namespace kit {
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 
-// A loaded picture file: its texture, and an opaque twin made when first needed.
+// A loaded picture file: its texture, and twins made when first needed: an opaque one,
+// and one of each for half opacity. A texture that keeps one way of drawing is never
+// re-planned by the software renderer, which allocates when a texture's blending changes.
 struct Picture {
-    SDL_Surface* surface = nullptr;  // ARGB8888, kept to build the opaque twin
+    SDL_Surface* surface = nullptr;  // ARGB8888, kept to build the twins
     SDL_Texture* texture = nullptr;
     SDL_Texture* opaque = nullptr;   // same pixels with alpha 255
+    SDL_Texture* halfTexture = nullptr;
+    SDL_Texture* halfOpaque = nullptr;
 };
 
 // A handle's view of a picture: the whole file, or one cell of a divided sheet.
@@ -50,6 +54,20 @@ struct TextImage {
     SDL_Texture* fill = nullptr;
     SDL_Texture* outline = nullptr;
     int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0;
+};
+
+// A rotated or mirrored picture drawn once into a small square texture whose middle is the
+// turning point. The software renderer makes temporary surfaces for every rotated copy, so
+// it draws the guns' few angles from these instead.
+struct TurnedPicture {
+    SDL_Texture* source = nullptr;
+    SDL_Rect area{};
+    int centerX = 0, centerY = 0;
+    float scale = 1.0f;
+    double degrees = 0.0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Texture* texture = nullptr;
+    int half = 0;  // the texture is 2 * half pixels square
 };
 
 struct Sound {
@@ -130,6 +148,7 @@ private:
     SDL_Surface* screen = nullptr;      // offscreen: the surface the renderer draws into
     SDL_Surface* lastFrame = nullptr;   // offscreen: copy of the picture at the last present
     bool lastFrameValid = false;
+    bool softwareRenderer = false;      // the renderer draws on the processor
 
     // pacing (window only): frame n after frameCountBase is due at base + n/60 s
     std::uint64_t nextFrameAt = 0;
@@ -143,6 +162,7 @@ private:
     int lastHandle = 0;
     std::unordered_map<int, Graph> graphs;
     std::map<std::string, std::shared_ptr<Picture>> pictureFiles;
+    std::vector<TurnedPicture> turnedPictures;
 
     // text
     std::string fontFile;  // the default face's file, empty if none was found
@@ -171,6 +191,10 @@ private:
     bool drawing() const;
     void useColor(KitColor color);
     void freePictures();
+    const TurnedPicture* turnedPicture(SDL_Texture* source, const SDL_Rect& area, int centerX,
+                                       int centerY, float scale, double degrees,
+                                       SDL_RendererFlip flip);
+    void freeTurnedPictures();
 
     // sdl_text.cpp
     void openFonts();

@@ -55,13 +55,61 @@ std::shared_ptr<Picture> SdlBackend::loadPicture(const char* file) {
 void SdlBackend::freePictures() {
     for (auto& entry : pictureFiles) {
         Picture& p = *entry.second;
-        if (p.texture) SDL_DestroyTexture(p.texture);
-        if (p.opaque) SDL_DestroyTexture(p.opaque);
+        for (SDL_Texture* t : {p.texture, p.opaque, p.halfTexture, p.halfOpaque})
+            if (t) SDL_DestroyTexture(t);
         if (p.surface) SDL_FreeSurface(p.surface);
         p = Picture{};
     }
     pictureFiles.clear();
     graphs.clear();
+    freeTurnedPictures();
+}
+
+void SdlBackend::freeTurnedPictures() {
+    for (TurnedPicture& t : turnedPictures)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    turnedPictures.clear();
+}
+
+// The picture turned by `degrees` about its point (centerX, centerY) and mirrored by `flip`,
+// drawn once with the software renderer's own rotation into a texture with that point at
+// its middle; nullptr when it cannot be made. Drawing it later is a plain copy, with the
+// same pixels the rotation gives. At most 64 are kept; then the set starts over.
+const TurnedPicture* SdlBackend::turnedPicture(SDL_Texture* source, const SDL_Rect& area,
+                                               int centerX, int centerY, float scale,
+                                               double degrees, SDL_RendererFlip flip) {
+    for (const TurnedPicture& t : turnedPictures)
+        if (t.source == source && t.area.x == area.x && t.area.y == area.y && t.area.w == area.w &&
+            t.area.h == area.h && t.centerX == centerX && t.centerY == centerY &&
+            t.scale == scale && t.degrees == degrees && t.flip == flip)
+            return &t;
+    // Every pixel of the turned picture lies within `reach` of the turning point.
+    double reach = 0.0;
+    for (int cornerX : {0, area.w})
+        for (int cornerY : {0, area.h})
+            reach = std::max(reach, std::hypot((cornerX - centerX) * static_cast<double>(scale),
+                                               (cornerY - centerY) * static_cast<double>(scale)));
+    const int half = static_cast<int>(std::ceil(reach)) + 2;
+    if (half > 256) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, 2 * half, 2 * half);
+    if (!texture) return nullptr;
+    if (turnedPictures.size() >= 64) freeTurnedPictures();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, texture);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(source, 255);
+    const SDL_FRect dst{half - centerX * scale, half - centerY * scale, area.w * scale, area.h * scale};
+    const SDL_FPoint center{centerX * scale, centerY * scale};
+    SDL_RenderCopyExF(renderer, source, &area, &dst, degrees, &center, flip);
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    turnedPictures.push_back(
+        TurnedPicture{source, area, centerX, centerY, scale, degrees, flip, texture, half});
+    return &turnedPictures.back();
 }
 
 const Graph* SdlBackend::graph(int handle) const {
@@ -70,20 +118,22 @@ const Graph* SdlBackend::graph(int handle) const {
 }
 
 // Transparent drawing uses the picture's alpha channel; opaque drawing uses a twin without
-// one, so it ignores the picture's alpha but still takes the blend mode's opacity.
+// one, so it ignores the picture's alpha but still takes the blend mode's opacity. Half
+// opacity draws from twins of its own (see Picture).
 SDL_Texture* SdlBackend::textureFor(Picture& picture, bool transparent) {
-    SDL_Texture* t = picture.texture;
-    if (!transparent) {
-        if (!picture.opaque) {
-            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture.surface, SDL_PIXELFORMAT_RGB888, 0);
-            if (rgb) {
-                picture.opaque = SDL_CreateTextureFromSurface(renderer, rgb);
-                SDL_FreeSurface(rgb);
-            }
-        }
-        if (picture.opaque) t = picture.opaque;
-    }
     const bool half = blendMode == DX_BLENDMODE_ALPHA;
+    SDL_Texture*& twin = transparent ? (half ? picture.halfTexture : picture.texture)
+                                     : (half ? picture.halfOpaque : picture.opaque);
+    if (!twin && transparent) {
+        twin = SDL_CreateTextureFromSurface(renderer, picture.surface);
+    } else if (!twin) {
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture.surface, SDL_PIXELFORMAT_RGB888, 0);
+        if (rgb) {
+            twin = SDL_CreateTextureFromSurface(renderer, rgb);
+            SDL_FreeSurface(rgb);
+        }
+    }
+    SDL_Texture* t = twin ? twin : picture.texture;
     SDL_SetTextureBlendMode(t, (transparent || half) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(t, static_cast<Uint8>(half ? blendParam : 255));
     return t;
@@ -149,10 +199,26 @@ int SdlBackend::drawRotaGraph2(int x, int y, int centerX, int centerY, double sc
     if (!g) return -1;
     if (!drawing()) return 0;
     const float s = static_cast<float>(scale);
+    const double degrees = angle * 180.0 / M_PI;
+    const SDL_RendererFlip flip = turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    SDL_Texture* texture = textureFor(*g->picture, transparent != KIT_FALSE);
+    // SDL copies an unturned, unmirrored picture directly; anything else the software
+    // renderer draws from a turned picture made once.
+    const bool turned = flip != SDL_FLIP_NONE || static_cast<int>(degrees / 360) != degrees / 360;
+    if (softwareRenderer && turned) {
+        if (const TurnedPicture* t =
+                turnedPicture(texture, g->area, centerX, centerY, s, degrees, flip)) {
+            SDL_SetTextureAlphaMod(t->texture,
+                                   static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255));
+            const SDL_Rect dst{x - t->half, y - t->half, 2 * t->half, 2 * t->half};
+            SDL_RenderCopy(renderer, t->texture, nullptr, &dst);
+            return 0;
+        }
+        texture = textureFor(*g->picture, transparent != KIT_FALSE);  // its state was borrowed
+    }
     const SDL_FRect dst{x - centerX * s, y - centerY * s, g->area.w * s, g->area.h * s};
     const SDL_FPoint center{centerX * s, centerY * s};
-    SDL_RenderCopyExF(renderer, textureFor(*g->picture, transparent != KIT_FALSE), &g->area, &dst,
-                      angle * 180.0 / M_PI, &center, turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer, texture, &g->area, &dst, degrees, &center, flip);
     return 0;
 }
 
@@ -171,6 +237,8 @@ int SdlBackend::drawBox(int x1, int y1, int x2, int y2, KitColor color, int fill
 
 // A filled circle is one span per row (no overlaps, so half opacity stays even, and far
 // cheaper in software than a fan of triangles); an outline is the midpoint circle.
+// The rows go to SDL seven at a time: SDL copies fewer than eight rectangles on the stack
+// but more on the heap, and a stage frame allocates nothing.
 int SdlBackend::drawCircle(int x, int y, int r, KitColor color, int fill) {
     if (!drawing()) return running ? 0 : -1;
     if (r < 0) return 0;
@@ -185,7 +253,10 @@ int SdlBackend::drawCircle(int x, int y, int r, KitColor color, int fill) {
             const int half = static_cast<int>(std::sqrt(static_cast<double>(r) * r - static_cast<double>(dy) * dy));
             rows.push_back(SDL_Rect{x - half, y + dy, 2 * half + 1, 1});
         }
-        if (!rows.empty()) SDL_RenderFillRects(renderer, rows.data(), static_cast<int>(rows.size()));
+        constexpr std::size_t batch = 7;
+        for (std::size_t first = 0; first < rows.size(); first += batch)
+            SDL_RenderFillRects(renderer, rows.data() + first,
+                                static_cast<int>(std::min(batch, rows.size() - first)));
         return 0;
     }
     for (int dx = 0, dy = r, d = 1 - r; dx <= dy; ++dx) {

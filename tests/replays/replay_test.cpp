@@ -13,32 +13,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "state_lines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using statelines::fieldsOf;
+using statelines::readLines;
+using statelines::runnerArguments;
+
 const fs::path replayDir = BRELLIMAR_SOURCE_DIR "/tests/replays";
 const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The runner arguments of a key script: its "# runner:" comment line.
-std::string runnerArguments(const fs::path& keys) {
-    const std::string tag = "# runner:";
-    for (const std::string& line : readLines(keys))
-        if (line.rfind(tag, 0) == 0) return line.substr(tag.size());
-    return "";
-}
 
 // A folder whose Data/ holds the build's data files, with the stage files of the replays.
 fs::path replayDataFolder() {
@@ -53,22 +42,6 @@ fs::path replayDataFolder() {
         fs::copy_file(replayDir / "stage" / name, data / name);
     }
     return root;
-}
-
-// name -> value pairs of one flat JSON state line, in order.
-std::vector<std::pair<std::string, std::string>> fieldsOf(const std::string& line) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::string body = line;
-    if (!body.empty() && body.front() == '{') body.erase(0, 1);
-    if (!body.empty() && body.back() == '}') body.pop_back();
-    std::istringstream parts(body);
-    for (std::string part; std::getline(parts, part, ',');) {
-        const auto colon = part.find(':');
-        std::string name = part.substr(0, colon);
-        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
-        fields.emplace_back(name, colon == std::string::npos ? "" : part.substr(colon + 1));
-    }
-    return fields;
 }
 
 // A readable account of the first difference between recorded and played lines, or "".
@@ -193,10 +166,7 @@ TEST(ReplayRecordings, FollowTheGameTimeline) {
     for (const TimelineFact& fact : timeline) {
         const std::string line = lineAt(readLines(replayDir / (std::string(fact.replay) + ".states")), fact.frame);
         ASSERT_FALSE(line.empty()) << fact.replay << " records no line for frame " << fact.frame;
-        std::string value = "<missing>";
-        for (const auto& [name, v] : fieldsOf(line))
-            if (name == fact.field) value = v;
-        EXPECT_EQ(value, fact.value) << fact.replay << " frame " << fact.frame << ": " << fact.why;
+        EXPECT_EQ(statelines::field(line, fact.field), fact.value) << fact.replay << " frame " << fact.frame << ": " << fact.why;
     }
 }
 

@@ -1,0 +1,308 @@
+// The game on broken data: no data folder, each file of the data folder missing or cut short,
+// garbage in place of every picture and sound, pictures and sounds that load but are tiny,
+// stage files with odd contents, a broken font. Each case plays a short game (sound and music
+// tests, ship select, launch, 300 stage frames with enemies, a bomb and a pause) through the
+// headless runner with drawing on, on a copy of the build's data folder, and must end with
+// exit code 0 on Escape. Since pictures and sounds never steer the game, a case that spoils
+// only them must give exactly the state lines of the intact data.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../replays/state_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using statelines::field;
+using statelines::readLines;
+
+const fs::path dataDir = BRELLIMAR_DATA_DIR;
+const fs::path sourceDir = BRELLIMAR_SOURCE_DIR;
+const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
+const std::string shortGame = BRELLIMAR_SOURCE_DIR "/tests/baddata/short_game.keys";
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string withoutChecksum(const std::string& line) { return line.substr(0, line.find(",\"checksum\"")); }
+
+std::vector<std::string> dataFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dataDir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isPictureOrSound(const std::string& name) {
+    const std::string ext = fs::path(name).extension().string();
+    return ext == ".png" || ext == ".wav" || ext == ".mp3";
+}
+
+// Bytes that look like nothing, fixed for every run.
+std::string garbage(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 20;
+    for (char& ch : bytes) {
+        state = state * 214013u + 2531011u;
+        ch = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// A valid 1x1 PNG and a valid WAV holding one sample: they load, but every cell the game cuts
+// from them lies outside the picture.
+std::string tinyPng() {
+    const std::string path = ::testing::TempDir() + "brellimar_tiny.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return readBytes(path);
+}
+
+std::string tinyWav() {
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + u32(38) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) +
+           u16(2) + u16(16) + "data" + u32(2) + u16(0);
+}
+
+// 12500 values from a repeated pattern, in the conventional rows of 25.
+std::string stageText(const std::vector<std::string>& pattern) {
+    std::string text;
+    for (int k = 0; k < 12500; ++k) text += pattern[k % pattern.size()] + (k % 25 == 24 ? ",\n" : ",");
+    return text;
+}
+
+// How a case's state lines must compare with those of the intact data.
+enum class Expect {
+    Same,            // identical, checksum included
+    SameButGrid,     // identical but for the checksum: only tile numbers differ
+    NoEnemies,       // same scenes frame by frame, and no enemy ever appears
+};
+
+struct Case {
+    std::string name;
+    std::function<void(const fs::path& data)> spoil;  // changes the Data/ copy
+    Expect expect;
+    std::string environment;  // extra variables for the runner, "" for none
+};
+
+// A folder holding Data/ as links to the build's data files, to be spoilt by a case.
+fs::path freshDataCopy(const std::string& name) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("brellimar_baddata_" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "Data");
+    for (const std::string& file : dataFiles()) fs::create_symlink(dataDir / file, root / "Data" / file);
+    return root;
+}
+
+struct RunnerResult {
+    int code;
+    std::vector<std::string> lines;
+};
+
+RunnerResult play(const fs::path& root, const std::string& keys, const std::string& args, const std::string& env) {
+    const std::string out = (root / "states.txt").string();
+    const std::string command = env + " '" + runner + "' --input '" + keys + "' --data '" + root.string() +
+                                "' " + args + " >'" + out + "' 2>'" + (root / "stderr.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    return RunnerResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - status, readLines(out)};
+}
+
+const std::string shortArgs = "--frames 2000 --state-every 20";
+
+const RunnerResult& intactRun() {
+    static const RunnerResult run = play(freshDataCopy("intact"), shortGame, shortArgs, "");
+    return run;
+}
+
+void replaceFile(const fs::path& data, const std::string& name, const std::string& bytes) {
+    writeBytes(data / name, bytes);
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    all.push_back({"NoDataFolder", [](const fs::path& data) { fs::remove_all(data); }, Expect::NoEnemies, ""});
+    const std::vector<std::string> files = dataFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        // Test names are ASCII: the file's place in the folder, then its ASCII letters.
+        std::string id = (i < 10 ? "0" : "") + std::to_string(i);
+        for (char c : file)
+            if (std::isalnum(static_cast<unsigned char>(c))) id += c;
+            else if (id.back() != '_') id += '_';
+        const Expect expect = file == "enemydata.txt" ? Expect::NoEnemies
+                              : file == "Mapdata.txt" ? Expect::SameButGrid
+                                                      : Expect::Same;
+        all.push_back({"Missing_" + id, [file](const fs::path& data) { fs::remove(data / file); }, expect, ""});
+        if (file == "enemydata.txt") continue;  // a half enemy file is a different stage, see below
+        all.push_back({"CutInHalf_" + id,
+                       [file](const fs::path& data) {
+                           const std::string bytes = readBytes(dataDir / file);
+                           replaceFile(data, file, bytes.substr(0, bytes.size() / 2));
+                       },
+                       expect, ""});
+    }
+    all.push_back({"GarbagePicturesAndSounds",
+                   [](const fs::path& data) {
+                       for (const std::string& file : dataFiles())
+                           if (isPictureOrSound(file)) replaceFile(data, file, garbage(fs::file_size(dataDir / file)));
+                   },
+                   Expect::Same, ""});
+    all.push_back({"TinyPicturesAndSounds",
+                   [](const fs::path& data) {
+                       const std::string png = tinyPng(), wav = tinyWav();
+                       for (const std::string& file : dataFiles()) {
+                           const std::string ext = fs::path(file).extension().string();
+                           if (ext == ".png") replaceFile(data, file, png);
+                           if (ext == ".wav") replaceFile(data, file, wav);
+                           if (ext == ".mp3") replaceFile(data, file, wav);  // a WAV under an MP3 name
+                       }
+                   },
+                   Expect::Same, ""});
+
+    struct StageContent {
+        const char* name;
+        std::string text;
+    };
+    const StageContent contents[] = {
+        {"Empty", ""},
+        {"HugeNumbers", stageText({"2147483647", "99999999999999999999", "-2147483648", "-99999999999"})},
+        {"NegativeNumbers", stageText({"-1", "-5", "-16", "-256", "-28"})},
+        {"PastTheTables", stageText({"256", "1000", "65535", "7", "100"})},
+        {"BinaryBytes", garbage(30000)},
+    };
+    for (const StageContent& c : contents) {
+        const std::string text = c.text;
+        all.push_back({std::string("MapFile") + c.name,
+                       [text](const fs::path& data) { replaceFile(data, "Mapdata.txt", text); },
+                       Expect::SameButGrid, ""});
+        all.push_back({std::string("EnemyFile") + c.name,
+                       [text](const fs::path& data) { replaceFile(data, "enemydata.txt", text); },
+                       Expect::NoEnemies, ""});
+    }
+
+    // The font comes from fontconfig: a configuration without fonts, and one whose only font
+    // (found as IPAGothic) has its glyph data overwritten.
+    const std::string fontRoot = ::testing::TempDir() + "brellimar_fonts";
+    all.push_back({"NoFont",
+                   [fontRoot](const fs::path&) {
+                       fs::create_directories(fontRoot + "/cache");
+                       writeBytes(fontRoot + "/none.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                               fontRoot + "/cache</cachedir></fontconfig>\n");
+                   },
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/none.conf'"});
+    all.push_back({"BrokenFont",
+                   [fontRoot](const fs::path&) {
+                       fs::create_directories(fontRoot + "/broken");
+                       fs::create_directories(fontRoot + "/cache");
+                       std::string font = readBytes("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+                       const std::string noise = garbage(font.size());
+                       for (std::size_t i = font.size() / 6; i < font.size() * 5 / 6; ++i) font[i] = noise[i];
+                       writeBytes(fontRoot + "/broken/ipag.ttf", font);
+                       writeBytes(fontRoot + "/broken.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fontRoot +
+                                                                 "/broken</dir><cachedir>" + fontRoot +
+                                                                 "/cache</cachedir></fontconfig>\n");
+                   },
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/broken.conf'"});
+    return all;
+}
+
+class BadData : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BadData, PlaysAndEndsWithZero) {
+    const Case& c = GetParam();
+    const RunnerResult& intact = intactRun();
+    ASSERT_EQ(intact.code, 0);
+    ASSERT_EQ(field(intact.lines.back(), "currentScene"), "3") << "the short game reaches the stage";
+
+    const fs::path root = freshDataCopy(c.name);
+    c.spoil(root / "Data");
+    const RunnerResult run = play(root, shortGame, shortArgs, c.environment);
+    EXPECT_EQ(run.code, 0);
+    ASSERT_EQ(run.lines.size(), intact.lines.size());
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const std::string& got = run.lines[i];
+        const std::string& want = intact.lines[i];
+        switch (c.expect) {
+            case Expect::Same:
+                ASSERT_EQ(got, want) << "state line " << i + 1;
+                break;
+            case Expect::SameButGrid:
+                ASSERT_EQ(withoutChecksum(got), withoutChecksum(want)) << "state line " << i + 1;
+                break;
+            case Expect::NoEnemies:
+                ASSERT_EQ(field(got, "currentScene"), field(want, "currentScene")) << "state line " << i + 1;
+                ASSERT_EQ(field(got, "enemies"), "0") << "state line " << i + 1;
+                break;
+        }
+    }
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadData, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Whole games with every picture and sound spoilt, drawing on: the replays' state lines must
+// come out unchanged, boss, clear and defeat screens included.
+struct WholeGame {
+    const char* replay;
+    const char* spoilt;
+};
+
+class BadDataWholeGame : public ::testing::TestWithParam<WholeGame> {};
+
+TEST_P(BadDataWholeGame, PlaysLikeTheRecording) {
+    const WholeGame& g = GetParam();
+    const fs::path keys = sourceDir / "tests/replays" / (std::string(g.replay) + ".keys");
+    std::string args = statelines::runnerArguments(keys);
+    const auto noDraw = args.find("--no-draw");
+    ASSERT_NE(noDraw, std::string::npos);
+    args.erase(noDraw, 9);
+
+    const fs::path root = freshDataCopy(std::string("whole_") + g.replay);
+    for (const char* name : {"Mapdata.txt", "enemydata.txt"})
+        writeBytes(root / "Data" / name, readBytes(sourceDir / "tests/replays/stage" / name));
+    const std::string png = tinyPng();
+    for (const std::string& file : dataFiles()) {
+        if (!isPictureOrSound(file)) continue;
+        if (std::string(g.spoilt) == "garbage") writeBytes(root / "Data" / file, garbage(fs::file_size(dataDir / file)));
+        else if (fs::path(file).extension() == ".png") writeBytes(root / "Data" / file, png);
+        else fs::remove(root / "Data" / file);
+    }
+    const RunnerResult run = play(root, keys.string(), args, "");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.lines, readLines(sourceDir / "tests/replays" / (std::string(g.replay) + ".states")));
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BadDataWholeGame,
+                         ::testing::Values(WholeGame{"easy_auto_clear", "garbage"},
+                                           WholeGame{"normal_manual_defeat", "tiny"}),
+                         [](const ::testing::TestParamInfo<WholeGame>& info) {
+                             return std::string(info.param.replay) + "_" + info.param.spoilt;
+                         });
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,9 @@ namespace {
 
 constexpr long red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF, black = 0;
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "kit_" + name; }
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "kit_" + std::to_string(getpid()) + "_" + name;
+}
 
 // Writes a PNG from rows of 0xAARRGGBB pixels.
 std::string writePicture(const std::string& name, const std::vector<std::vector<Uint32>>& rows) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,7 @@ std::string writeWav(const std::string& name, double seconds) {
     const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds);
     std::vector<std::int16_t> data(samples);
     for (std::uint32_t i = 0; i < samples; ++i) data[i] = (i / 50) % 2 ? 2000 : -2000;
-    const std::string path = ::testing::TempDir() + "kit_" + name;
+    const std::string path = ::testing::TempDir() + "kit_" + std::to_string(getpid()) + "_" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     auto u32 = [f](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
     auto u16 = [f](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
@@ -75,7 +76,7 @@ TEST_F(OffscreenSound, ABufferThatEndedIsUsedAgainWhenTheRotationReachesIt) {
 }
 
 TEST_F(OffscreenSound, BrokenOrMissingTunesAreSilent) {
-    const std::string fake = ::testing::TempDir() + "kit_fake.mp3";
+    const std::string fake = ::testing::TempDir() + "kit_" + std::to_string(getpid()) + "_fake.mp3";
     if (FILE* f = std::fopen(fake.c_str(), "w")) {
         std::fputs("no music here", f);
         std::fclose(f);

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -27,7 +28,10 @@ std::vector<std::string> linesOf(const std::string& path) {
     return lines;
 }
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "runner_" + name; }
+// CTest runs the tests of this file side by side, each in its own process: keep their files apart.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "runner_" + std::to_string(getpid()) + "_" + name;
+}
 
 std::string writeScript(const std::string& name, const std::string& text) {
     const std::string path = tempPath(name);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
@@ -72,6 +74,18 @@ TEST_F(Window, AKeyTappedWithinOneFrameCountsAsHeldInTheNext) {
     EXPECT_EQ(CheckHitKey(KEY_INPUT_X), 0);
     ProcessMessage();
     EXPECT_EQ(CheckHitKey(KEY_INPUT_Z), 0);
+}
+
+// On a machine without a sound device (as under Xvfb here) the mixer falls back to the
+// dummy driver: sounds load and play, silently, in real time.
+TEST_F(Window, SoundWorksWithOrWithoutASoundDevice) {
+    const std::string wav = BRELLIMAR_DATA_DIR "/gun.wav";
+    if (FILE* f = std::fopen(wav.c_str(), "rb")) std::fclose(f);
+    else GTEST_SKIP() << "no data folder";
+    const int sound = LoadSoundMem(wav.c_str());
+    ASSERT_GT(sound, 0);
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, KIT_FALSE);
+    EXPECT_EQ(CheckSoundMem(sound), 1);
 }
 
 }  // namespace

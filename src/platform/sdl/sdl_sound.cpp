@@ -1,6 +1,9 @@
 // The SDL kit's sound effects and music on SDL_mixer. Every sound handle owns its own
 // reserved mixer channels, one per play buffer, and rotates through them; music streams MP3.
 // Without a sound device the mixer runs on SDL's dummy driver: silent, never a failure.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
@@ -12,12 +15,30 @@ bool openMixer() {
     return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
 }
 
+// Whether a sound card or a sound server may be there. Without either, SDL's drivers can
+// only fail, and slowly (PulseAudio and ALSA each try in turn), which held the start-up
+// back by a good part of a second on machines without sound; the dummy driver is then
+// taken at once. A driver named in SDL_AUDIODRIVER is always tried.
+bool soundDevicePossible() {
+#ifdef __linux__
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    struct stat info;
+    if (stat("/dev/snd", &info) == 0) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"/pulse/native", "/pipewire-0"})
+            if (stat((std::string(runtime) + socket).c_str(), &info) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 void SdlBackend::openAudio() {
     audioOpen = false;
     channelsUsed = 0;
-    if (offscreen) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (offscreen || !soundDevicePossible()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     if (!ok && !offscreen) {
         // No usable device: start again on the dummy driver.

@@ -14,6 +14,7 @@
 // and software drawing under 8 ms, and the kit's drawing (Drawn minus Logic) at most 15%
 // above the bare calls.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -93,6 +94,8 @@ BENCHMARK(BareSdl)->Apply(configure)->MinTime(0.5);
 // The console report, plus the medians and minimums kept for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> micros;  // "Drawn/bomb:1_min" -> microseconds
 
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -17,9 +17,12 @@ const BankCell BankCellTable[7] = {
 
 float playerX = 0.0f;
 float playerY = 0.0f;
+// The red ship's values: it stands in front when the program starts, so a first launch
+// confirmed before the carousel ever came to rest flies it rather than a ship without
+// speed or firepower.
 int shipType = 0;
-float shipSpeed = 0.0f;
-int shotPower = 0;
+float shipSpeed = 2.0f;
+int shotPower = 2;
 int bank = 0;
 int flameTimer = 0;
 int flameFrame = 0;

@@ -152,6 +152,11 @@ const TimelineFact timeline[] = {
     {"hard_two_games", 7074, "currentScene", "0", "Z still held from the stage confirms the clear screen at once"},
     {"hard_two_games", 11204, "outcome", "4", "the second game is lost"},
     {"hard_two_games", 11621, "currentScene", "7", "EXIT ends the run"},
+    {"quick_launch", 210, "currentScene", "2", "launched on the third frame of the first turn"},
+    {"quick_launch", 210, "carouselAngle", "30", "the carousel never stood still"},
+    {"quick_launch", 436, "shotPower", "2", "the red ship's shot power all the same"},
+    {"quick_launch", 460, "playerX", "344", "20 frames at the red ship's 2 pixels, slow mode off"},
+    {"quick_launch", 700, "explosions", "2", "its shots destroy the first enemies"},
 };
 
 // The line of `frame` in a recording, or "" when it holds none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -111,6 +112,7 @@ int SdlBackend::init() {
     IMG_Init(IMG_INIT_PNG);
     openFonts();
     openAudio();
+    if (!offscreen) openGamepads();
     running = true;
     closed = false;
     takeCloseRequest();
@@ -124,6 +126,7 @@ int SdlBackend::init() {
 
 int SdlBackend::end() {
     if (!running) return -1;
+    if (!offscreen) closeGamepads();
     closeAudio();
     closeFonts();
     freePictures();
@@ -201,8 +204,11 @@ int SdlBackend::processMessage() {
     if (takeCloseRequest()) closed = true;
     if (!offscreen) {
         std::fill(std::begin(tapped), std::end(tapped), false);
+        gamepadNewFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (handleGamepadEvent(event)) continue;
+            if (isWindowModeToggle(event)) toggleFullScreen(window);
             if (event.type == SDL_KEYDOWN) tapped[event.key.keysym.scancode] = true;
             if (event.type == SDL_QUIT) closed = true;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -274,7 +280,7 @@ int SdlBackend::checkHitKey(int scanCode) {
     if (!running) return 0;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyPair& k : keyTable)
-        if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] ? 1 : 0;
+        if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) ? 1 : 0;
     return 0;
 }
 

@@ -241,7 +241,7 @@ TEST_P(BadData, PlaysAndEndsWithZero) {
     const fs::path root = freshDataCopy(c.name);
     c.spoil(root / "Data");
     const RunnerResult run = play(root, shortGame, shortArgs, c.environment);
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.code, 0) << statelines::tail(root / "stderr.txt");
     ASSERT_EQ(run.lines.size(), intact.lines.size());
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
         const std::string& got = run.lines[i];
@@ -293,7 +293,7 @@ TEST_P(BadDataWholeGame, PlaysLikeTheRecording) {
         else fs::remove(root / "Data" / file);
     }
     const RunnerResult run = play(root, keys.string(), args, "");
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.code, 0) << statelines::tail(root / "stderr.txt");
     EXPECT_EQ(run.lines, readLines(sourceDir / "tests/replays" / (std::string(g.replay) + ".states")));
     fs::remove_all(root);
 }

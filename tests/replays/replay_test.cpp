@@ -84,10 +84,10 @@ TEST_P(Replay, StateLinesMatchTheRecording) {
     static const fs::path data = replayDataFolder();
     const std::string out = ::testing::TempDir() + "brellimar_replay_" + GetParam() + ".out";
     const std::string command = "'" + runner + "' --input '" + keys.string() + "' --data '" +
-                                data.string() + "'" + args + " >'" + out + "' 2>/dev/null";
+                                data.string() + "'" + args + " >'" + out + "' 2>'" + out + ".err'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << command;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << command << "\n" << statelines::tail(out + ".err");
     const std::vector<std::string> played = readLines(out);
     ASSERT_FALSE(played.empty());
 

@@ -19,6 +19,15 @@ inline std::vector<std::string> readLines(const std::filesystem::path& path) {
     return lines;
 }
 
+// The last lines of a file (a runner's standard error, say), for a failure message.
+inline std::string tail(const std::filesystem::path& path, std::size_t count = 40) {
+    const std::vector<std::string> lines = readLines(path);
+    std::string out;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        out += lines[i] + "\n";
+    return out;
+}
+
 // name -> value pairs of one flat JSON state line, in order; string values keep their quotes.
 inline std::vector<std::pair<std::string, std::string>> fieldsOf(const std::string& line) {
     std::vector<std::pair<std::string, std::string>> fields;

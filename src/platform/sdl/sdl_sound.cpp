@@ -16,9 +16,9 @@ bool openMixer() {
 }
 
 // Whether a sound card or a sound server may be there. Without either, SDL's drivers can
-// only fail, and slowly (PulseAudio and ALSA each try in turn), which held the start-up
-// back by a good part of a second on machines without sound; the dummy driver is then
-// taken at once. A driver named in SDL_AUDIODRIVER is always tried.
+// only fail, and slowly (PulseAudio and ALSA each try in turn: about 170 ms of start-up on
+// a machine without sound), so the dummy driver is then taken at once. A driver named in
+// SDL_AUDIODRIVER is always tried.
 bool soundDevicePossible() {
 #ifdef __linux__
     if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;

@@ -130,3 +130,39 @@ TEST_F(WindowPads, AltEnterTogglesFullScreen) {
 }
 
 }  // namespace
+
+// On a real X server without a window manager (Xvfb: the smoke label runs this there),
+// full screen must still cover the screen, and the window must come back as it was.
+TEST(WindowModeOnX, AltEnterFillsTheScreenAndComesBack) {
+    if (!std::getenv("DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "needs an X display";
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Window);
+    kitSetStartupAnswer(IDNO);
+    ChangeWindowMode(KIT_TRUE);
+    ASSERT_EQ(DxLib_Init(), 0);
+    SDL_Window* window = kitWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    // Pumps messages until the window has the size, for up to two seconds.
+    auto reaches = [&](int w, int h) {
+        int cw = 0, ch = 0;
+        for (int i = 0; i < 120; ++i) {
+            ProcessMessage();
+            SDL_GetWindowSize(window, &cw, &ch);
+            if (cw == w && ch == h) return true;
+            SDL_Delay(16);
+        }
+        ADD_FAILURE() << cw << "x" << ch << " instead of " << w << "x" << h;
+        return false;
+    };
+    EXPECT_TRUE(reaches(640, 480));
+    pushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_TRUE(reaches(screen.w, screen.h));
+    pushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_TRUE(reaches(640, 480));
+    DxLib_End();
+    kitSetStartupAnswer(0);
+    kitUseBackend(KitBackend::Recording);
+}

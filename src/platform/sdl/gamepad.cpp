@@ -104,19 +104,31 @@ bool isWindowModeToggle(const SDL_Event& event) {
            (event.key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// The window first takes the whole desktop, then asks for full screen: where no window
+// manager acts on the request (a bare X server) the picture still fills the screen, as it
+// does when the game starts in full screen.
 void toggleFullScreen(SDL_Window* window) {
-    static int windowedW = 0, windowedH = 0;  // the window's size before full screen
+    static SDL_Rect windowed{};  // the window's place and size before full screen
     if (!window) return;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
         if (SDL_SetWindowFullscreen(window, 0) != 0) return;
-        const bool known = windowedW > 0 && windowedH > 0;
-        SDL_SetWindowSize(window, known ? windowedW : 640, known ? windowedH : 480);
-        if (!known)
+        if (windowed.w > 0 && windowed.h > 0) {
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        } else {  // started in full screen
+            SDL_SetWindowSize(window, 640, 480);
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    } else {
-        SDL_GetWindowSize(window, &windowedW, &windowedH);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
     }
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) == 0) {
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace kit

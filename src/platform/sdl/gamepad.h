@@ -24,7 +24,7 @@ int gamepadCount();
 // Alt+Enter (the key going down, not a repeat), which toggles the window mode.
 bool isWindowModeToggle(const SDL_Event& event);
 // Between the window and desktop full screen; leaving full screen gives back the window's
-// size from before (640x480 when the game started in full screen).
+// place and size from before (640x480, centred, when the game started in full screen).
 void toggleFullScreen(SDL_Window* window);
 
 }  // namespace kit

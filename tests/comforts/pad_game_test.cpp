@@ -4,30 +4,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
+#include "virtual_pad.h"
 
 namespace {
 
 TEST(PadGame, TitleMenuByPad) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    padtest::useDummyDrivers();
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Window);
     kitSetStartupAnswer(IDNO);
     ASSERT_EQ(gameStartup(), 0);
 
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = padtest::plugPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     auto frames = [](int n) {
@@ -37,33 +29,36 @@ TEST(PadGame, TitleMenuByPad) {
     ASSERT_EQ(currentScene, Title);
     ASSERT_EQ(titleSelection, 0);
 
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);  // held: one step
-    frames(10);
-    EXPECT_EQ(titleSelection, 1);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    frames(2);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
-    frames(10);
-    EXPECT_EQ(titleSelection, 2);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
-    frames(2);
-    EXPECT_EQ(titleSelection, 1);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
-
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
-    frames(3);
-    EXPECT_EQ(paused, 1);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 0);
-    frames(2);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
-    frames(2);
-    EXPECT_EQ(paused, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 0);
-
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);  // OPTION
-    frames(2);
-    EXPECT_EQ(currentScene, Options);
+    // A control set for a number of frames, then what the menu shows.
+    const struct {
+        int control;  // a button, or -1: the left stick's vertical axis
+        int value;
+        int frames;
+        int selection, isPaused, scene;
+    } steps[] = {
+        {-1, 30000, 10, 1, 0, Title},  // held: one step down
+        {-1, 0, 2, 1, 0, Title},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, 10, 2, 0, Title},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 1, 2, 0, Title},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 1, 2, 1, 0, Title},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 1, 1, 0, Title},
+        {SDL_CONTROLLER_BUTTON_BACK, 1, 3, 1, 1, Title},
+        {SDL_CONTROLLER_BUTTON_BACK, 0, 2, 1, 1, Title},
+        {SDL_CONTROLLER_BUTTON_BACK, 1, 2, 1, 0, Title},
+        {SDL_CONTROLLER_BUTTON_BACK, 0, 1, 1, 0, Title},
+        {SDL_CONTROLLER_BUTTON_START, 1, 2, 1, 0, Options},  // OPTION
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        if (step.control < 0)
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(step.value));
+        else
+            SDL_JoystickSetVirtualButton(pad, step.control, static_cast<Uint8>(step.value));
+        frames(step.frames);
+        EXPECT_EQ(titleSelection, step.selection);
+        EXPECT_EQ(paused, step.isPaused);
+        EXPECT_EQ(currentScene, step.scene);
+    }
 
     SDL_JoystickClose(pad);
     gameShutdown();

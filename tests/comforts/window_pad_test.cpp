@@ -8,6 +8,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ constexpr int keyEscape = 1, keyZ = 44, keyX = 45, keyLeft = 203, keyDown = 208;
 class WindowPads : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The dummy driver's window never has the input focus, and SDL drops pad input
-        // meant for an application in the background.
-        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        padtest::useDummyDrivers();
         kitInstallSdlBackends();
         kitUseBackend(KitBackend::Window);
         kitSetStartupAnswer(IDNO);
@@ -32,21 +29,10 @@ protected:
         kitSetStartupAnswer(0);
         kitUseBackend(KitBackend::Recording);
     }
-
-    // Plugs in a virtual pad with every game-controller button and axis; its device index.
-    static int plugPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Brellimar test pad";
-        return SDL_JoystickAttachVirtualEx(&desc);
-    }
 };
 
 TEST_F(WindowPads, HotPluggedPadsHoldKeysUntilReleasedOrRemoved) {
-    const int first = plugPad();
+    const int first = padtest::plugPad();
     ASSERT_GE(first, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(first));
     SDL_Joystick* pad1 = SDL_JoystickOpen(first);
@@ -62,7 +48,7 @@ TEST_F(WindowPads, HotPluggedPadsHoldKeysUntilReleasedOrRemoved) {
     EXPECT_EQ(CheckHitKey(keyEscape), 0);
 
     // a second pad joins; the first lets go of A, the second holds it and the stick down
-    const int second = plugPad();
+    const int second = padtest::plugPad();
     ASSERT_GE(second, 0);
     SDL_Joystick* pad2 = SDL_JoystickOpen(second);
     EXPECT_EQ(ProcessMessage(), 0);

@@ -7,14 +7,14 @@
 namespace kit {
 
 std::string dataFolderToEnter(const std::string& exeDir, const std::string& installed,
-                              const std::function<bool(const std::string&)>& folderExists) {
+                              const std::function<bool(const std::string&)>& isGameData) {
     namespace fs = std::filesystem;
-    if (folderExists("Data")) return "";
+    if (isGameData("Data")) return "";
     if (exeDir.empty()) return "";
     const fs::path exe(exeDir);
     for (const fs::path& home : {exe, exe / installed}) {
         const fs::path candidate = home.lexically_normal();
-        if (folderExists((candidate / "Data").string())) return candidate.string();
+        if (isGameData((candidate / "Data").string())) return candidate.string();
     }
     return "";
 }
@@ -24,11 +24,11 @@ std::string enterDataFolder(const std::string& installed) {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (error) return "";
-    auto isFolder = [](const std::string& path) {
+    auto isGameData = [](const std::string& path) {
         std::error_code ignored;
-        return fs::is_directory(path, ignored);
+        return fs::is_regular_file(fs::path(path) / "Mapdata.txt", ignored);
     };
-    const std::string home = dataFolderToEnter(exe.parent_path().string(), installed, isFolder);
+    const std::string home = dataFolderToEnter(exe.parent_path().string(), installed, isGameData);
     if (home.empty()) return "";
     fs::current_path(home, error);
     return error ? "" : home;

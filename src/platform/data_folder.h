@@ -9,13 +9,15 @@
 namespace kit {
 
 // The folder to work in, given the executable's folder, where an installed game keeps its
-// data relative to it (e.g. "../share/brellimar2") and a test for "this folder exists".
-// Looks at ./Data (answer: "" = stay), then <exeDir>/Data, then <exeDir>/<installed>/Data.
-// Found nowhere: "" as well, and the game runs black and silent.
+// data relative to it (e.g. "../share/brellimar2") and a test for "this Data folder is the
+// game's". Looks at ./Data (answer: "" = stay), then <exeDir>/Data, then
+// <exeDir>/<installed>/Data. Found nowhere: "" as well, and the game runs black and silent.
 std::string dataFolderToEnter(const std::string& exeDir, const std::string& installed,
-                              const std::function<bool(const std::string&)>& folderExists);
+                              const std::function<bool(const std::string&)>& isGameData);
 
-// Moves the working directory to the data folder's home when ./Data is not there. The
+// Moves the working directory to the data folder's home when ./Data is not the game's. A
+// Data folder counts when it holds the stage file Mapdata.txt, so an unrelated ~/Data does
+// not stop a game started from the desktop menu (which starts it in the home folder). The
 // executable's folder comes from /proc/self/exe. Returns the folder entered, "" for none.
 // Called by the game's entry point before the kit starts.
 std::string enterDataFolder(const std::string& installed);

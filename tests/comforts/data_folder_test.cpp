@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -41,19 +42,26 @@ TEST(DataFolder, UnknownExecutableFolderStays) {
               "");
 }
 
-// This test program lies in build/tests, one folder below the build's Data/: started from a
-// folder without Data it moves to the build folder, and from one with Data it stays.
+// This test program lies in build/tests, one folder below the build's Data/. Started from
+// a folder without Data, or with a Data folder that is not the game's, it moves to the build
+// folder; from one whose Data holds the stage file it stays.
 TEST(DataFolder, EntersTheFolderItFinds) {
     namespace fs = std::filesystem;
     const fs::path before = fs::current_path();
     const fs::path bare = fs::temp_directory_path() / ("brellimar-nodata-" + std::to_string(getpid()));
-    fs::create_directories(bare / "sub");
-    fs::current_path(bare);
-    const std::string entered = kit::enterDataFolder("..");
-    EXPECT_EQ(fs::canonical(entered), fs::canonical(BRELLIMAR_BINARY_DIR));
-    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(BRELLIMAR_BINARY_DIR));
+    fs::create_directories(bare);
+    for (bool unrelatedData : {false, true}) {
+        SCOPED_TRACE(unrelatedData);
+        if (unrelatedData) std::ofstream(bare / "Data/notes.txt") << "not the game's\n";
+        fs::current_path(bare);
+        const std::string entered = kit::enterDataFolder("..");
+        ASSERT_FALSE(entered.empty());
+        EXPECT_EQ(fs::canonical(entered), fs::canonical(BRELLIMAR_BINARY_DIR));
+        EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(BRELLIMAR_BINARY_DIR));
+        if (!unrelatedData) fs::create_directories(bare / "Data");
+    }
 
-    fs::create_directories(bare / "Data");
+    std::ofstream(bare / "Data/Mapdata.txt") << "0\n";
     fs::current_path(bare);
     EXPECT_EQ(kit::enterDataFolder(".."), "");
     EXPECT_EQ(fs::current_path(), bare);

@@ -1,6 +1,8 @@
 // Player shots: firing in AUTO and MANUAL mode, movement, drawing, and the hit test
 // against the enemies with its damage, sparks, hit pictures and destruction.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "combat/combat.h"
 #include "effects/effects.h"
@@ -179,20 +181,99 @@ static void hitEnemy(EnemySlot& e, PlayerShot& s) {
     spawnEnemyFragments(e);
 }
 
-// Tests every live enemy, in the table's sorted order, against every shot.
+// Live shots sorted into bands of the playfield, to find the few shots near an enemy
+// without testing all 1000: one bit per shot in the set of its 16-pixel column, in the set
+// of its 16-pixel row, and in the set of live shots. The bands only narrow the search; each
+// shot found is still put through the exact box test, in table order, so the hits are the
+// ones a test of every pair would find. Coordinates beyond the outer bands count as in them.
+namespace {
+
+constexpr int shotWords = (playerShotCount + 63) / 64;
+constexpr double bandSize = 16.0;
+constexpr double bandsLeft = 128.0;
+constexpr double bandsTop = -64.0;
+constexpr int columnBands = 32;
+constexpr int rowBands = 32;
+
+using ShotBits = std::uint64_t[shotWords];
+
+ShotBits liveShotBits;
+ShotBits shotsInColumn[columnBands];
+ShotBits shotsInRow[rowBands];
+
+// The band holding coordinate v; never decreases as v grows, so a box's bands are a range.
+int bandOf(double v, double first, int count) {
+    const double band = (v - first) / bandSize;
+    if (!(band >= 0)) return 0;
+    if (band >= count) return count - 1;
+    return static_cast<int>(band);
+}
+
+// Puts every live shot into its column and row; returns the number of live shots.
+int sortShotsIntoBands() {
+    std::memset(liveShotBits, 0, sizeof liveShotBits);
+    std::memset(shotsInColumn, 0, sizeof shotsInColumn);
+    std::memset(shotsInRow, 0, sizeof shotsInRow);
+    int live = 0;
+    for (int i = 0; i < playerShotCount; ++i) {
+        const PlayerShot& s = playerShots[i];
+        if (!s.active) continue;
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        liveShotBits[i / 64] |= bit;
+        shotsInColumn[bandOf(s.x, bandsLeft, columnBands)][i / 64] |= bit;
+        shotsInRow[bandOf(s.y, bandsTop, rowBands)][i / 64] |= bit;
+        ++live;
+    }
+    return live;
+}
+
+// Ors the sets of bands first..last into `out`.
+void unionOfBands(const ShotBits* bands, int first, int last, ShotBits& out) {
+    for (int w = 0; w < shotWords; ++w) out[w] = 0;
+    for (int b = first; b <= last; ++b)
+        for (int w = 0; w < shotWords; ++w) out[w] |= bands[b][w];
+}
+
+// The live shots that can overlap the box left < x + 5, x < right (and the same in y).
+// Rounding never lifts a sum above a float it does not exceed, so a shot the box test
+// accepts has x > left - 5 exactly.
+void shotsNearBox(float left, float right, float top, float bottom, ShotBits& out) {
+    ShotBits inRows;
+    unionOfBands(shotsInColumn, bandOf(left - 5.0, bandsLeft, columnBands),
+                 bandOf(right, bandsLeft, columnBands), out);
+    unionOfBands(shotsInRow, bandOf(top - 5.0, bandsTop, rowBands),
+                 bandOf(bottom, bandsTop, rowBands), inRows);
+    for (int w = 0; w < shotWords; ++w) out[w] &= inRows[w] & liveShotBits[w];
+}
+
+}  // namespace
+
+// Tests every live enemy, in the table's sorted order, against every live shot in table
+// order; the box is written into an enemy when some shot is live at its turn.
 // Stage frame, every frame (also while paused).
 void testShotsAgainstEnemies() {
+    int liveShots = sortShotsIntoBands();
     for (auto& e : enemyTable) {
-        if (!e.active) continue;
-        for (auto& s : playerShots) {
-            if (!s.active) continue;
-            const int inset = setHitBox(e);
-            const int ex = static_cast<int>(e.x);
-            const int ey = static_cast<int>(e.y);
-            if (s.x < ex + e.hitWidth - inset && ex + inset < s.x + 5 &&
-                s.y < ey + e.hitHeight - inset && ey + inset < s.y + 5) {
-                hitEnemy(e, s);
-                if (!e.active) break;
+        if (!e.active || liveShots == 0) continue;
+        const int inset = setHitBox(e);
+        const int ex = static_cast<int>(e.x);
+        const int ey = static_cast<int>(e.y);
+        const float left = static_cast<float>(ex + inset);
+        const float right = static_cast<float>(ex + e.hitWidth - inset);
+        const float top = static_cast<float>(ey + inset);
+        const float bottom = static_cast<float>(ey + e.hitHeight - inset);
+        ShotBits near;
+        shotsNearBox(left, right, top, bottom, near);
+        for (int w = 0; w < shotWords && e.active; ++w) {
+            for (std::uint64_t bits = near[w]; bits != 0; bits &= bits - 1) {
+                const int i = w * 64 + __builtin_ctzll(bits);
+                PlayerShot& s = playerShots[i];
+                if (s.x < right && left < s.x + 5 && s.y < bottom && top < s.y + 5) {
+                    hitEnemy(e, s);
+                    liveShotBits[w] &= ~(std::uint64_t{1} << (i % 64));
+                    liveShots -= 1;
+                    if (!e.active) break;
+                }
             }
         }
     }

@@ -141,11 +141,12 @@ public:
     // Fills every table the test touches. `origin` moves the whole scene: far from zero a
     // float's step is larger than the 5 added to a shot's edge.
     void fill(float origin) {
-        const double crowd = unit();  // share of live shots
+        // Share of live shots; a few at times, so that they run out before the last enemies.
+        const double crowd = pick(4) == 0 ? 0.02 * unit() : unit();
         for (auto& e : enemyTable) {
             e = {};
-            e.x = position(origin, 150, 650);
-            e.y = position(origin, -40, 440);
+            e.x = position(origin, 60, 700);
+            e.y = position(origin, -100, 480);
             e.type = pick(10) < 9 ? 1 + pick(6) : pick(2) * 7;  // now and then no known type
             e.pairRole = pick(2);
             e.hitPoints = pick(14) - 1;
@@ -162,8 +163,8 @@ public:
             s.angle = 90;
             s.speed = 8;
             if (pick(2) == 0) {
-                s.x = position(origin, 120, 700);
-                s.y = position(origin, -80, 500);
+                s.x = position(origin, 40, 760);
+                s.y = position(origin, -140, 540);
             } else {
                 const EnemySlot& e = enemyTable[pick(enemySlotCount)];
                 s.x = nearEdge(static_cast<float>(static_cast<int>(e.x)));

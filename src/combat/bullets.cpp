@@ -45,11 +45,44 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
     }
 }
 
+namespace {
+
+// The cosine and sine of every whole-degree direction, worked out once with moveAlong's own
+// degree factor: shots and most bullets fly at whole degrees, and the same numbers from a
+// table spare two thousand sine and cosine calls in a crowded frame.
+struct WholeDegreeTurns {
+    double cosine[360];
+    double sine[360];
+    WholeDegreeTurns() {
+        for (int d = 0; d < 360; ++d) {
+            const double r = d * 0.0174532925;
+            cosine[d] = std::cos(r);
+            sine[d] = std::sin(r);
+        }
+    }
+};
+const WholeDegreeTurns wholeDegreeTurns;
+
+}  // namespace
+
+// moveAlong with the table for whole degrees in 0..359; other directions go to moveAlong.
+// The results are the same to the bit.
+void moveAlongTurned(float& x, float& y, float degrees, float speed) {
+    const bool inTable = degrees >= 0 && degrees < 360 && !std::signbit(degrees);
+    const int d = inTable ? static_cast<int>(degrees) : 0;
+    if (!inTable || static_cast<float>(d) != degrees) {
+        moveAlong(x, y, degrees, speed);
+        return;
+    }
+    x = static_cast<float>(x + wholeDegreeTurns.cosine[d] * speed);
+    y = static_cast<float>(y - wholeDegreeTurns.sine[d] * speed);
+}
+
 // Moves, animates and culls every bullet. Stage frame, unpaused frames only.
 void moveEnemyBullets() {
     for (auto& b : enemyBullets) {
         if (!b.active) continue;
-        moveAlong(b.x, b.y, b.angle, b.speed);
+        moveAlongTurned(b.x, b.y, b.angle, b.speed);
         b.animFrame += 1;
         if (b.animFrame > 23) b.animFrame = 0;
         if (b.x - cameraX < -100 || b.x - cameraX > 740 || b.y < -220 || b.y > 700) b.active = 0;

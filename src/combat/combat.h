@@ -97,6 +97,9 @@ extern EnemyBullet enemyBullets[enemyBulletCount];
 // Whole-degree direction (0..359, 0 right, 90 up) from (fromX, fromY) to (targetX, targetY).
 float angleTo(double targetX, double targetY, double fromX, double fromY);
 void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletSprite);
+// One straight step like moveAlong, to the bit, with the sine and cosine of whole-degree
+// directions taken from a table. Moves the shots and the bullets.
+void moveAlongTurned(float& x, float& y, float degrees, float speed);
 void moveEnemyBullets();
 void testBulletsAgainstPlayer();
 void updatePlayerHit();

@@ -86,7 +86,7 @@ void updateFiring() {
 void movePlayerShots() {
     for (auto& s : playerShots) {
         if (!s.active) continue;
-        moveAlong(s.x, s.y, s.angle, s.speed);
+        moveAlongTurned(s.x, s.y, s.angle, s.speed);
         if (s.x > 840 || s.x < -300 || s.y > 4800 || s.y < -300) s.active = 0;
     }
 }

@@ -1,5 +1,8 @@
 // Enemy bullets: directions, spawning with its random draws, movement, drawing, the hit
 // circle around the ship, and the hit countdown with the loss of lives.
+#include <cmath>
+#include <cstring>
+
 #include "combat_fixture.h"
 
 namespace {
@@ -160,6 +163,29 @@ TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {
     // The rest of the frame still ran: the HUD shows -1 once.
     EXPECT_EQ(calls("DrawFormatString 232 368").size(), 1u);
     EXPECT_NE(calls("DrawFormatString 232 368")[0].find("\"-1\""), std::string::npos);
+}
+
+// Shots and bullets step through a table of whole-degree turns; every step must equal
+// moveAlong's to the bit, whole degrees or not, at any position and speed.
+TEST_F(BulletsTest, TurnTableStepsEqualMoveAlongToTheBit) {
+    std::vector<float> angles = {-0.0f, 360.0f, -15.0f, 359.5f, 720.0f, 1e9f, -1e9f,
+                                 std::nanf(""), 21.61165f, -45.0f + 0.25f};
+    for (int d = 0; d < 360; ++d) {
+        angles.push_back(static_cast<float>(d));
+        angles.push_back(std::nextafter(static_cast<float>(d), 1000.0f));
+    }
+    const float xs[] = {0.0f, -0.0f, 13.5f, 303.25f, -299.99f, 4799.0f, 16777216.0f};
+    const float speeds[] = {8.0f, 2.0f, 1.0f, 0.5f, -3.0f, 0.0f};
+    for (float a : angles)
+        for (float x : xs)
+            for (float speed : speeds) {
+                float wantX = x, wantY = -x;
+                float gotX = x, gotY = -x;
+                moveAlong(wantX, wantY, a, speed);
+                moveAlongTurned(gotX, gotY, a, speed);
+                ASSERT_EQ(std::memcmp(&gotX, &wantX, sizeof gotX), 0) << a << " " << x << " " << speed;
+                ASSERT_EQ(std::memcmp(&gotY, &wantY, sizeof gotY), 0) << a << " " << x << " " << speed;
+            }
 }
 
 }  // namespace

@@ -167,12 +167,26 @@ void spawnEnemyFragments(const EnemySlot& e) {
     }
 }
 
+// Free entries of the spark table, counted when the hit test starts. Nothing frees a spark
+// during the test, so once that many have been thrown the table is full, and spawnSpark
+// would drop the rest without drawing a random number: they are not offered to it.
+static int freeSparks = 0;
+
+static int countFreeSparks() {
+    int free = 0;
+    for (const auto& spark : sparkTable) free += spark.active == 0;
+    return free;
+}
+
 // Applies one shot's hit to an enemy: damage, spark, hit picture, and the destruction
 // once the hit points fall below zero.
 static void hitEnemy(EnemySlot& e, PlayerShot& s) {
     e.hitPoints -= shotPower;
     s.active = 0;
-    spawnSpark(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 3, 60);
+    if (freeSparks > 0) {
+        spawnSpark(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 3, 60);
+        freeSparks -= 1;
+    }
     drawHitPicture(e);
     if (e.hitPoints >= 0) return;
     spawnExplosion(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 5);
@@ -253,6 +267,7 @@ void shotsNearBox(float left, float right, float top, float bottom, ShotBits& ou
 // Stage frame, every frame (also while paused).
 void testShotsAgainstEnemies() {
     int liveShots = sortShotsIntoBands();
+    freeSparks = countFreeSparks();
     for (auto& e : enemyTable) {
         if (!e.active || liveShots == 0) continue;
         const int inset = setHitBox(e);

@@ -171,8 +171,9 @@ public:
                 s.y = nearEdge(static_cast<float>(static_cast<int>(e.y)));
             }
         }
-        const int sparksInUse = pick(3) == 0 ? sparkCount : pick(sparkCount);
-        for (int i = 0; i < sparkCount; ++i) sparkTable[i] = {0, 0, 0, 0, i < sparksInUse, 60, 0};
+        // Full at times, else with free entries anywhere: the spark table decides the draws.
+        const int sparksInUse = pick(3) == 0 ? 100 : pick(100);
+        for (auto& spark : sparkTable) spark = {0, 0, 0, 0, pick(100) < sparksInUse, 60, 0};
         for (auto& x : explosionTable) x = {pick(4) == 0, 0, 0, 0, 5, 0};
         for (auto& f : fragmentTable) f = {};
         for (int i = 0; i < fragmentCount; ++i) fragmentTable[i].active = pick(2);

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ "${SMOKE_INSIDE_X:-}" != 1 ]; then
   export LANG=C.UTF-8 SMOKE_INSIDE_X=1
-  exec timeout -s KILL 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/smoke.sh" "$game"
+  exec timeout -s KILL 90 "$here/with-xvfb.sh" -screen 1024x768x24 bash "$here/smoke.sh" "$game"
 fi
 
 # Prints the id of the first window whose line in the tree matches, waiting up to 15 s.

@@ -180,6 +180,7 @@ private:
 
     // sdl_frame.cpp
     bool openVideo();
+    bool openDisplay();
     void closeVideo();
     void waitForNextFrame();
     void copyPresentedFrame();

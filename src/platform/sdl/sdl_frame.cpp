@@ -137,6 +137,22 @@ int SdlBackend::end() {
     return 0;
 }
 
+// Starts SDL's video on a real display. Without one SDL falls back to drivers that show
+// nothing; a game nobody can see or quit has not started (chosen on purpose through
+// SDL_VIDEODRIVER, they are fine). An X server can refuse a connection made just after the
+// previous one closed (the start-up question's own), so a refused display is tried again.
+bool SdlBackend::openDisplay() {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if ((driver != "offscreen" && driver != "dummy") || std::getenv("SDL_VIDEODRIVER")) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        if (attempt == 5) return false;
+        SDL_Delay(40);
+    }
+}
+
 // Window: a resizable 640x480 window (or desktop full screen) whose renderer draws into a
 // 640x480 texture, scaled with its aspect kept on present. Offscreen: a software renderer
 // into a 640x480 surface.
@@ -152,11 +168,7 @@ bool SdlBackend::openVideo() {
         softwareRenderer = true;
         return renderer != nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    // Without a display SDL falls back to drivers that show nothing; a game nobody can see
-    // or quit has not started. (Chosen on purpose through SDL_VIDEODRIVER, they are fine.)
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) return false;
+    if (!openDisplay()) return false;
     // Full screen takes the desktop's size from the start, so the picture fills the screen
     // even where no window manager acts on the full-screen request.
     SDL_DisplayMode desktop;

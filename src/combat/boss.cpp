@@ -114,9 +114,12 @@ void drawBoss() {
 // Every shot overlapping the boss's 180x128 box takes its power off the boss and flashes
 // it; the shot flies on and hits again in later frames. Stage frame, every frame.
 void testShotsAgainstBoss() {
+    if (bossActive != 1) return;
+    const float right = bossX + 180;
+    const float bottom = bossY + 128;
     for (const auto& s : playerShots) {
-        if (!s.active || bossActive != 1) continue;
-        if (s.x < bossX + 180 && s.x + 8 > bossX && s.y < bossY + 128 && s.y + 8 > bossY) {
+        if (!s.active) continue;
+        if (s.x < right && s.x + 8 > bossX && s.y < bottom && s.y + 8 > bossY) {
             bossHitPoints -= shotPower;
             DrawGraph(static_cast<int>(bossX - cameraX), static_cast<int>(bossY + 80),
                       bossFlashImage, KIT_TRUE);

@@ -52,12 +52,17 @@ void updateBomb() {
         if (dx * dx + dy * dy < r * r) b.active = 0;
     }
     const float s = bombRadius + 16;
+    int freeExplosions = -1;  // counted at the first destruction; nothing frees one here
     for (auto& e : enemyTable) {
         if (e.active != 1) continue;
         const float dx = bombX - e.x + 16;
         const float dy = bombY - e.y + 16;
         if (dx * dx + dy * dy < s * s) {
-            spawnExplosion(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 5);
+            if (freeExplosions < 0) freeExplosions = freeEntries(explosionTable);
+            if (freeExplosions > 0) {
+                spawnExplosion(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 5);
+                freeExplosions -= 1;
+            }
             spawnEnemyFragments(e);
             e.active = 0;
         }

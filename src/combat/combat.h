@@ -74,6 +74,16 @@ struct EnemySlot;
 // Two fragments from a destroyed enemy's centre (shot hits and the bomb).
 void spawnEnemyFragments(const EnemySlot& e);
 
+// Entries with `active` 0 in an effect table. A step that only adds to the table counts
+// them once and then stops calling the spawn function when none is left: on a full table
+// the spawn does nothing at all, but it would still search the whole table.
+template <typename Entry, int N>
+int freeEntries(const Entry (&table)[N]) {
+    int free = 0;
+    for (const Entry& entry : table) free += entry.active == 0;
+    return free;
+}
+
 // --- enemy bullets, player hits and lives ---
 
 enum BulletAim {

@@ -167,16 +167,10 @@ void spawnEnemyFragments(const EnemySlot& e) {
     }
 }
 
-// Free entries of the spark table, counted when the hit test starts. Nothing frees a spark
-// during the test, so once that many have been thrown the table is full, and spawnSpark
-// would drop the rest without drawing a random number: they are not offered to it.
+// Free spark and explosion entries left during the hit test, which only adds to those
+// tables (explosions counted at the first destruction, -1 before it).
 static int freeSparks = 0;
-
-static int countFreeSparks() {
-    int free = 0;
-    for (const auto& spark : sparkTable) free += spark.active == 0;
-    return free;
-}
+static int freeExplosions = -1;
 
 // Applies one shot's hit to an enemy: damage, spark, hit picture, and the destruction
 // once the hit points fall below zero.
@@ -189,7 +183,11 @@ static void hitEnemy(EnemySlot& e, PlayerShot& s) {
     }
     drawHitPicture(e);
     if (e.hitPoints >= 0) return;
-    spawnExplosion(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 5);
+    if (freeExplosions < 0) freeExplosions = freeEntries(explosionTable);
+    if (freeExplosions > 0) {
+        spawnExplosion(static_cast<int>(e.x + 16), static_cast<int>(e.y + 16), 5);
+        freeExplosions -= 1;
+    }
     e.active = 0;
     PlaySoundMem(explosionSound, DX_PLAYTYPE_BACK, KIT_FALSE);
     spawnEnemyFragments(e);
@@ -267,7 +265,8 @@ void shotsNearBox(float left, float right, float top, float bottom, ShotBits& ou
 // Stage frame, every frame (also while paused).
 void testShotsAgainstEnemies() {
     int liveShots = sortShotsIntoBands();
-    freeSparks = countFreeSparks();
+    freeSparks = freeEntries(sparkTable);
+    freeExplosions = -1;
     for (auto& e : enemyTable) {
         if (!e.active || liveShots == 0) continue;
         const int inset = setHitBox(e);

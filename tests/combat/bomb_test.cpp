@@ -121,4 +121,28 @@ TEST_F(BombTest, LastUpdateStillClears) {
     EXPECT_EQ(bombRadius, 622.0f);
 }
 
+// With one free explosion entry, the first enemy inside takes it; every enemy still goes,
+// with its two fragments and their four draws in table order.
+TEST_F(BombTest, NearlyFullExplosionTableStillDestroysEveryEnemyWithItsFragments) {
+    for (auto& x : explosionTable) x = {1, 0, 0, 0, 5, 0};
+    explosionTable[7].active = 0;
+    bombsLeft = 1;
+    startBomb(300, 200, 300);
+    placeEnemy(0, 1, 0, 300, 200, 10);
+    placeEnemy(1, 2, 0, 290, 190, 10);
+    placeEnemy(2, 6, 0, 310, 205, 10);
+    const std::vector<int> r = drawsAfterSeed(5, 13);
+    updateBomb();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(enemyTable[i].active, 0) << i;
+    EXPECT_EQ(explosionTable[7].x, 316);
+    EXPECT_EQ(explosionTable[7].y, 216);
+    EXPECT_EQ(freeEntries(explosionTable), 0);
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(fragmentTable[f].maxDistance, 60.0f + r[2 * f] % 10) << f;
+        EXPECT_EQ(fragmentTable[f].angle, r[2 * f + 1] % 360) << f;
+    }
+    EXPECT_EQ(fragmentTable[5].originX, 326);
+    EXPECT_EQ(gameRand(), r[12]);  // twelve draws, no more
+}
+
 }  // namespace

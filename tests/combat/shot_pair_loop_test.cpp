@@ -174,7 +174,9 @@ public:
         // Full at times, else with free entries anywhere: the spark table decides the draws.
         const int sparksInUse = pick(3) == 0 ? 100 : pick(100);
         for (auto& spark : sparkTable) spark = {0, 0, 0, 0, pick(100) < sparksInUse, 60, 0};
-        for (auto& x : explosionTable) x = {pick(4) == 0, 0, 0, 0, 5, 0};
+        // Explosions: full at times, else a few free entries that the destructions use up.
+        const int explosionsInUse = pick(3) == 0 ? 1000 : 990 + pick(10);
+        for (auto& x : explosionTable) x = {pick(1000) < explosionsInUse, 0, 0, 0, 5, 0};
         for (auto& f : fragmentTable) f = {};
         for (int i = 0; i < fragmentCount; ++i) fragmentTable[i].active = pick(2);
         playerX = position(0, 0, 600);

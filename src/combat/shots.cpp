@@ -264,11 +264,15 @@ void shotsNearBox(float left, float right, float top, float bottom, ShotBits& ou
 // order; the box is written into an enemy when some shot is live at its turn.
 // Stage frame, every frame (also while paused).
 void testShotsAgainstEnemies() {
-    int liveShots = sortShotsIntoBands();
-    freeSparks = freeEntries(sparkTable);
-    freeExplosions = -1;
+    int liveShots = -1;  // the shots are sorted into bands at the first live enemy
     for (auto& e : enemyTable) {
-        if (!e.active || liveShots == 0) continue;
+        if (!e.active) continue;
+        if (liveShots < 0) {
+            liveShots = sortShotsIntoBands();
+            freeSparks = freeEntries(sparkTable);
+            freeExplosions = -1;
+        }
+        if (liveShots == 0) continue;
         const int inset = setHitBox(e);
         const int ex = static_cast<int>(e.x);
         const int ey = static_cast<int>(e.y);

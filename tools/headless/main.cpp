@@ -79,11 +79,11 @@ RunnerOptions parseArguments(int argc, char** argv) {
         } else if (arg == "--state-every") {
             o.stateEvery = positive(take(), arg);
         } else if (arg == "--screenshot") {
-            const std::string spec = take();
-            const auto colon = spec.find(':');
-            if (colon == std::string::npos || colon + 1 == spec.size())
-                throw BadArgument{"--screenshot needs FRAME:PATH, got '" + spec + "'"};
-            o.screenshots.emplace(positive(spec.substr(0, colon), arg), spec.substr(colon + 1));
+            const std::string frameAndPath = take();
+            const auto colon = frameAndPath.find(':');
+            if (colon == std::string::npos || colon + 1 == frameAndPath.size())
+                throw BadArgument{"--screenshot needs FRAME:PATH, got '" + frameAndPath + "'"};
+            o.screenshots.emplace(positive(frameAndPath.substr(0, colon), arg), frameAndPath.substr(colon + 1));
         } else if (arg == "--timedemo" && !hasValue) {
             o.timedemo = true;
         } else if (arg == "--no-draw" && !hasValue) {

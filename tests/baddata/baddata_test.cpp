@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -111,7 +112,9 @@ struct Case {
 
 // A folder holding Data/ as links to the build's data files, to be spoilt by a case.
 fs::path freshDataCopy(const std::string& name) {
-    const fs::path root = fs::path(::testing::TempDir()) / ("brellimar_baddata_" + name);
+    // One folder per process, so CTest may run the cases side by side.
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("brellimar_baddata_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "Data");
     for (const std::string& file : dataFiles()) fs::create_symlink(dataDir / file, root / "Data" / file);

@@ -7,6 +7,7 @@
 // BRELLIMAR_RECORD_REPLAYS=1 writes the .states files from the current game instead of
 // comparing (scripts/record-replays does this).
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -31,7 +32,9 @@ const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
 
 // A folder whose Data/ holds the build's data files, with the stage files of the replays.
 fs::path replayDataFolder() {
-    const fs::path root = fs::path(::testing::TempDir()) / "brellimar_replay_data";
+    // One folder per process, so CTest may run the replays side by side.
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("brellimar_replay_data_" + std::to_string(getpid()));
     const fs::path data = root / "Data";
     fs::remove_all(root);
     fs::create_directories(data);
@@ -82,7 +85,8 @@ TEST_P(Replay, StateLinesMatchTheRecording) {
     const std::string args = runnerArguments(keys);
     ASSERT_FALSE(args.empty()) << keys << " has no '# runner:' line";
     static const fs::path data = replayDataFolder();
-    const std::string out = ::testing::TempDir() + "brellimar_replay_" + GetParam() + ".out";
+    const std::string out =
+        ::testing::TempDir() + "brellimar_replay_" + GetParam() + "_" + std::to_string(getpid()) + ".out";
     const std::string command = "'" + runner + "' --input '" + keys.string() + "' --data '" +
                                 data.string() + "'" + args + " >'" + out + "' 2>'" + out + ".err'";
     const int status = std::system(command.c_str());

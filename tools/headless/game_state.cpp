@@ -1,6 +1,5 @@
 // The runner's view of the game state: one JSON line per chosen pass, and a checksum of
-// every global and table so two replays can be compared pass by pass. A subsystem whose
-// header is not in the tree prints null for its fields.
+// every global and table so two replays can be compared pass by pass.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,26 +7,11 @@
 
 #include "runner.h"
 #include "shell/shell.h"
-#if __has_include("stage/stage.h")
 #include "stage/stage.h"
-#define HAVE_STAGE 1
-#endif
-#if __has_include("enemies/enemies.h")
 #include "enemies/enemies.h"
-#define HAVE_ENEMIES 1
-#endif
-#if __has_include("combat/combat.h")
 #include "combat/combat.h"
-#define HAVE_COMBAT 1
-#endif
-#if __has_include("effects/effects.h")
 #include "effects/effects.h"
-#define HAVE_EFFECTS 1
-#endif
-#if __has_include("screens/screens.h")
 #include "screens/screens.h"
-#define HAVE_SCREENS 1
-#endif
 
 namespace {
 
@@ -89,7 +73,6 @@ std::string stateLine(long frame) {
     j.field("currentScene", currentScene);
     j.field("paused", paused);
     j.field("outcome", outcome);
-#if HAVE_COMBAT
     j.field("playerX", playerX);
     j.field("playerY", playerY);
     j.field("shipType", shipType);
@@ -99,25 +82,14 @@ std::string stateLine(long frame) {
     j.field("bombsLeft", bombsLeft);
     j.field("playerHit", playerHit);
     j.field("hitTimer", hitTimer);
-#else
-    for (const char* name : {"playerX", "playerY", "shipType", "shipSpeed", "shotPower", "lives",
-                             "bombsLeft", "playerHit", "hitTimer"})
-        j.null(name);
-#endif
-#if HAVE_STAGE
     j.field("scrollY", scrollY);
     j.field("cameraX", cameraX);
-#else
-    j.null("scrollY");
-    j.null("cameraX");
-#endif
     j.field("difficulty", difficulty);
     j.field("shotType", shotType);
     j.field("particle", particle);
     j.field("pauseType", pauseType);
     j.field("shiftKey", shiftKey);
     j.field("invincible", invincible);
-#if HAVE_COMBAT
     j.field("bossActive", bossActive);
     j.field("bossDefeated", bossDefeated);
     j.field("bossHitPoints", bossHitPoints);
@@ -127,41 +99,16 @@ std::string stateLine(long frame) {
     j.field("warningCounter", warningCounter);
     j.field("bombActive", bombActive);
     j.field("bombRadius", bombRadius);
-#else
-    for (const char* name : {"bossActive", "bossDefeated", "bossHitPoints", "bossX", "bossY",
-                             "bossPhase", "warningCounter", "bombActive", "bombRadius"})
-        j.null(name);
-#endif
-#if HAVE_SCREENS
     j.field("titleSelection", titleSelection);
     j.field("optionCursor", optionCursor);
     j.field("carouselAngle", carouselAngle);
     j.field("curtainPhase", curtainPhase);
-#else
-    for (const char* name : {"titleSelection", "optionCursor", "carouselAngle", "curtainPhase"})
-        j.null(name);
-#endif
-#if HAVE_ENEMIES
     j.field("enemies", countActive(enemyTable));
-#else
-    j.null("enemies");
-#endif
-#if HAVE_COMBAT
     j.field("enemyBullets", countActive(enemyBullets));
     j.field("playerShots", countActive(playerShots));
-#else
-    j.null("enemyBullets");
-    j.null("playerShots");
-#endif
-#if HAVE_EFFECTS
     j.field("explosions", countActive(explosionTable));
     j.field("fragments", countActive(fragmentTable));
     j.field("sparks", countActive(sparkTable));
-#else
-    j.null("explosions");
-    j.null("fragments");
-    j.null("sparks");
-#endif
     char sum[20];
     std::snprintf(sum, sizeof sum, "%016llx", gameStateChecksum());
     j.text("checksum", sum);
@@ -175,13 +122,8 @@ unsigned long long gameStateChecksum() {
     Hash h;
     h.add(currentScene), h.add(paused), h.add(pauseKeyWasDown), h.add(outcome);
     h.add(optionsMusicStopped), h.add(gameOptions), h.add(randState);
-#if HAVE_STAGE
     h.add(cameraX), h.add(scrollY), h.add(stageGrid);
-#endif
-#if HAVE_ENEMIES
     h.add(enemyTable);
-#endif
-#if HAVE_COMBAT
     h.add(playerX), h.add(playerY), h.add(shipType), h.add(shipSpeed), h.add(shotPower);
     h.add(bank), h.add(flameTimer), h.add(flameFrame), h.add(lives), h.add(bombsLeft);
     h.add(playerHit), h.add(hitTimer), h.add(hitExplosionShown);
@@ -194,11 +136,7 @@ unsigned long long gameStateChecksum() {
     h.add(warningCounter), h.add(stageMusicStopped), h.add(bossPhase), h.add(bossCircleAngle);
     h.add(bossFanTimer), h.add(bossFanToggle), h.add(bossFanCount), h.add(bossOrbitCount);
     h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep);
-#endif
-#if HAVE_EFFECTS
     h.add(explosionTable), h.add(fragmentTable), h.add(sparkTable);
-#endif
-#if HAVE_SCREENS
     h.add(titleSelection), h.add(cursorAngles), h.add(cursorCentreX), h.add(cursorCentreY);
     h.add(fontTypeSet), h.add(titleUpWasDown), h.add(titleDownWasDown), h.add(titleZWasDown);
     h.add(titleSpaceWasDown);
@@ -214,6 +152,5 @@ unsigned long long gameStateChecksum() {
     h.add(defeatZWasDown), h.add(defeatSpaceWasDown);
     h.add(clearColourLimit), h.add(clearFadeStep), h.add(clearLeaving);
     h.add(clearZWasDown), h.add(clearSpaceWasDown);
-#endif
     return h.value();
 }

@@ -2,6 +2,7 @@
 // and the random generator, run against the recording kit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,28 @@ TEST_F(ShellTest, OptionScreenStopsTheMusicOnlyOnItsFirstVisit) {
     kitClearCallLog();
     ASSERT_TRUE(gameFrame());
     EXPECT_EQ(countCalls("StopMusic"), 0);
+}
+
+// The reset must clear the record that the stage music was stopped, or the second game's
+// warning leaves the stage music playing and never starts the boss music.
+TEST_F(ShellTest, EveryGameWarningSwapsTheStageMusicForTheBossMusic) {
+    const std::string bossTune = std::string("PlayMusic \"") + datafile::bossMusic + "\" 3";
+    for (int game = 1; game <= 2; ++game) {
+        resetGame();
+        scrollY = 0;
+        kitSetMusicPlaying(true);  // the stage music
+        for (int frame = 1; frame <= 302; ++frame) {
+            kitClearCallLog();
+            updateBossWarning();
+            const bool swap = frame == 301;
+            EXPECT_EQ(countCalls("StopMusic"), swap ? 1 : 0) << "game " << game << " frame " << frame;
+            EXPECT_EQ(countCalls("PlayMusic"), swap ? 1 : 0) << "game " << game << " frame " << frame;
+            const auto& log = kitCallLog();
+            EXPECT_EQ(std::count(log.begin(), log.end(), bossTune), swap ? 1 : 0)
+                << "game " << game << " frame " << frame;
+        }
+        EXPECT_EQ(bossActive, 1) << "game " << game;
+    }
 }
 
 TEST_F(ShellTest, UnknownScenesAndOutcomesShowOnlyTheMask) {

@@ -133,6 +133,24 @@ TEST_F(TilesTest, AnimationFrameIsSharedWithinOneCall) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(kitCallLog()[k], tileLine(200 + 16 * k, 80, 28 + k)) << k;
 }
 
+// A cycle completes only when the counter passes 5: a cell drawn at 4 reaches 5 and keeps
+// showing its frame; the next drawing completes it.
+TEST_F(TilesTest, AnimationCompletesOnlyAfterCounterFive) {
+    cameraX = 0;
+    scrollY = 0;
+    const struct {
+        int counter, shownTile, counterAfter;
+    } cases[] = {{4, 28, 5}, {5, 208, 0}};
+    for (const auto& c : cases) {
+        stageGrid[0] = StageCell{{28, 208, 212}, 0, 1, c.counter};
+        kitClearCallLog();
+        drawTiles();
+        ASSERT_FALSE(kitCallLog().empty());
+        EXPECT_EQ(kitCallLog()[0], tileLine(200, 80, c.shownTile)) << "counter " << c.counter;
+        EXPECT_EQ(stageGrid[0].animCounter, c.counterAfter) << "counter " << c.counter;
+    }
+}
+
 TEST_F(TilesTest, AnimatedCellsAdvanceOnlyWhileDrawn) {
     cameraX = 0;
     scrollY = 0;

@@ -1,6 +1,8 @@
 // One whole stage frame through the recording kit, paused and not: the drawings and the
 // sounds must come in the frame's fixed order, and each drawing must show what the steps
 // before it did (and nothing of what the steps after it will do).
+#include <cmath>
+
 #include "combat_fixture.h"
 
 namespace {
@@ -130,6 +132,19 @@ TEST_P(StageFrameTest, StepsDrawInTheFrameOrder) {
         at = found + 1;
     }
     EXPECT_EQ(playerHit, 0);
+}
+
+// Enemies fire before the bullets move: a bullet fired in a frame has made its first move
+// and its first animation step by the end of that frame.
+TEST_F(CombatTest, BulletFiredInAFrameMovesInThatFrame) {
+    placeEnemy(0, 1, 0, 400.0f, 78.0f, 1);  // a diver reaching its firing row at y 80
+    const std::vector<int> r = drawsAfterSeed(7, 3);  // used up, the angle, the animation frame
+    runStageFrame();
+    const EnemyBullet& b = enemyBullets[0];
+    ASSERT_EQ(b.active, 1);
+    EXPECT_EQ(b.angle, static_cast<float>(r[1] % 360));
+    EXPECT_NEAR(std::hypot(b.x - 416.0f, b.y - 96.0f), 2.0, 1e-4);  // fired from (416, 96)
+    EXPECT_EQ(b.animFrame, (r[2] % 24 + 1) % 24);
 }
 
 INSTANTIATE_TEST_SUITE_P(PausedAndNot, StageFrameTest, ::testing::Values(0, 1));

@@ -86,6 +86,16 @@ TEST_F(Recording, SoundBuffersFollowTheRotationRule) {
     EXPECT_EQ(CheckSoundMem(s), 0);
 }
 
+// Every buffer of a handle counts, the last one too, whatever the handle's buffer count.
+TEST_F(Recording, SoundPlayingOnlyInItsLastBufferIsPlaying) {
+    for (int buffers : {1, 3, 5, 8}) {
+        const int s = LoadSoundMem("./Data/hit.wav", buffers);
+        EXPECT_EQ(CheckSoundMem(s), 0) << buffers << " buffers";
+        kitSetSoundBufferPlaying(s, buffers - 1, true);
+        EXPECT_EQ(CheckSoundMem(s), 1) << buffers << " buffers";
+    }
+}
+
 TEST(SoundRotation, MovesOnEveryCallAndSkipsAPlayingBuffer) {
     struct Case {
         bool playing[3];

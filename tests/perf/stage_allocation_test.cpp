@@ -3,12 +3,12 @@
 // shows every picture, text and sound once; the second game's stage is then counted from
 // its start to the boss's warning (the boss music that follows is loaded when it starts).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <SDL.h>
 
 #include <vector>
 
+#include "../offscreen_game.h"
 #include "combat/combat.h"
 #include "counting_allocator.h"
 #include "platform/kit.h"
@@ -35,26 +35,12 @@ std::vector<int> stageKeys(int frame) {
 
 // Outside the stage, a tap of Z every 20 frames: GAME PLAY, the ship confirmed and
 // launched, the result screen left.
-bool tapUntil(Scene scene) {
-    const std::vector<int> z{KEY_INPUT_Z}, none;
-    for (int pass = 0; pass < 5000; ++pass) {
-        if (currentScene == scene) return true;
-        kitSetHeldKeys(pass % 20 == 0 ? z : none);
-        if (!gameFrame()) return false;
-    }
-    return false;
-}
+using offscreengame::tapUntil;
 
 class StageAllocations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        running = false;
-        if (chdir(BRELLIMAR_BINARY_DIR) != 0 || access("Data/MapChip.png", R_OK) != 0) return;
-        kitInstallSdlBackends();
-        kitUseBackend(KitBackend::Offscreen);
-        kitSetStartupAnswer(IDNO);
-        kitSetNoDraw(false);
-        running = gameStartup() == 0;
+        running = offscreengame::start(true);
     }
     static void TearDownTestSuite() {
         kitSetHeldKeys({});

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,9 +108,9 @@ double peakDb(const int16_t* s, size_t count) {
     return toDb(peak / 32768.0);
 }
 
-// Audible, and never at or over the -0.5 dBFS ceiling the game's sounds are made to.
+// Audible (even the quiet shot), and never at or over -0.5 dBFS.
 void expectLevels(const int16_t* s, size_t count, const std::string& name) {
-    EXPECT_GT(rmsDb(s, count), -30.0) << name << " is nearly silent";
+    EXPECT_GT(rmsDb(s, count), -45.0) << name << " is nearly silent";
     EXPECT_LT(peakDb(s, count), -0.5) << name << " clips";
 }
 
@@ -260,37 +263,241 @@ TEST_F(SoundFiles, LoopingTunesRepeatInTheMixerWithoutAGap) {
     }
 }
 
-// Loudness as the player hears it: the warning is started in each of three frames in a row
-// and then loops, so it sounds as three copies of its loop one frame (735 samples) apart.
-TEST_F(SoundFiles, EffectsAndTunesAreEquallyLoud) {
-    ASSERT_TRUE(opened) << Mix_GetError();
-    std::vector<std::pair<std::string, double>> loudness;
-    for (const EffectCase& e : kEffects) {
-        Wav wav;
-        ASSERT_TRUE(readWav(kData + "/" + e.file, wav)) << e.file;
-        ASSERT_EQ(wav.channels, 1) << e.file;
-        std::vector<int16_t> heard = wav.samples;
-        if (std::string(e.file) == "warning.wav") {
-            const size_t n = wav.samples.size();
-            for (size_t i = 0; i < n; ++i) {
-                const int sum = wav.samples[i] + wav.samples[(i + n - 735) % n] +
-                                wav.samples[(i + n - 1470) % n];
-                heard[i] = static_cast<int16_t>(std::max(-32768, std::min(32767, sum)));
+// --- the mix: files summed as the game plays them, all at full volume ---
+
+const size_t kFrame = 735;  // samples in one frame at 60 frames a second
+
+std::vector<double> loadEffect(const std::string& file) {
+    Wav wav;
+    EXPECT_TRUE(readWav(kData + "/" + file, wav) && wav.channels == 1) << file;
+    return std::vector<double>(wav.samples.begin(), wav.samples.end());
+}
+
+// A tune decoded as the mixer plays it, interleaved stereo; each one is decoded once.
+const std::vector<double>& loadTune(const std::string& file) {
+    static std::map<std::string, std::vector<double>> decoded;
+    auto found = decoded.find(file);
+    if (found != decoded.end()) return found->second;
+    std::vector<double>& out = decoded[file];
+    Mix_Chunk* chunk = Mix_LoadWAV((kData + "/" + file).c_str());
+    EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+    if (!chunk) return out;
+    const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+    out.assign(s, s + chunk->alen / 2);
+    Mix_FreeChunk(chunk);
+    return out;
+}
+
+// Copies of a sound started `lag` samples apart, summed; a loop's copies wrap round.
+std::vector<double> copiesApart(const std::vector<double>& s, int copies, size_t lag, bool loop) {
+    const size_t n = s.size();
+    std::vector<double> sum(loop ? n : n + (copies - 1) * lag, 0.0);
+    for (int k = 0; k < copies; ++k)
+        for (size_t i = 0; i < n; ++i) sum[loop ? (i + k * lag) % n : i + k * lag] += s[i];
+    return sum;
+}
+
+double powerDb(double meanSquare) { return 10.0 * std::log10(std::max(meanSquare, 1e-3) / (32768.0 * 32768.0)); }
+
+double peakOf(const std::vector<double>& s) {
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// How loud an effect sounds: the RMS of its loudest 100 ms, in dBFS.
+double loudestDb(const std::vector<double>& s) {
+    const size_t window = std::min<size_t>(4410, s.size());
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += s[i] * s[i];
+        if (i >= window) sum -= s[i - window] * s[i - window];
+        best = std::max(best, sum);
+    }
+    return powerDb(best / window);
+}
+
+double wholeDb(const std::vector<double>& s) {
+    double sum = 0;
+    for (double v : s) sum += v * v;
+    return powerDb(sum / std::max<size_t>(1, s.size()));
+}
+
+// In-place radix-2 FFT; the size is a power of two.
+void fft(std::vector<std::complex<double>>& x) {
+    const size_t n = x.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / len);
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1.0;
+            for (size_t k = 0; k < len / 2; ++k, w *= step) {
+                const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
             }
         }
-        loudness.emplace_back(e.file, rmsDb(heard.data(), heard.size()));
     }
-    for (const TuneCase& t : kTunes) {
-        Mix_Chunk* chunk = Mix_LoadWAV((kData + "/" + t.file).c_str());
-        ASSERT_NE(chunk, nullptr) << t.file << ": " << Mix_GetError();
-        loudness.emplace_back(t.file, rmsDb(reinterpret_cast<const int16_t*>(chunk->abuf), chunk->alen / 2));
-        Mix_FreeChunk(chunk);
+}
+
+struct Band {
+    double low, high;  // Hz; high 0 = the whole signal, no filter
+};
+const Band kBands[] = {{0, 0}, {250, 1000}, {1000, 4000}, {4000, 12000}};
+constexpr size_t kBlock = 4096;  // frames per FFT block, about 93 ms
+
+// Mean power per sample in each band, for each block of kBlock frames of every channel
+// (blocks of one frame range are summed over the channels).
+std::vector<std::vector<double>> blockPowers(const std::vector<double>& s, int channels) {
+    std::vector<double> hann(kBlock);
+    double hannPower = 0;
+    for (size_t i = 0; i < kBlock; ++i) {
+        hann[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / kBlock);
+        hannPower += hann[i] * hann[i];
     }
-    const auto byLevel = [](const auto& a, const auto& b) { return a.second < b.second; };
-    const auto range = std::minmax_element(loudness.begin(), loudness.end(), byLevel);
-    EXPECT_LT(range.second->second - range.first->second, 3.0)
-        << "loudest " << range.second->first << " " << range.second->second << " dB, quietest "
-        << range.first->first << " " << range.first->second << " dB";
+    const size_t blocks = s.size() / channels / kBlock;
+    std::vector<std::vector<double>> power(std::size(kBands), std::vector<double>(blocks, 0.0));
+    std::vector<std::complex<double>> x(kBlock);
+    for (size_t b = 0; b < blocks; ++b)
+        for (int c = 0; c < channels; ++c) {
+            const double* at = &s[b * kBlock * channels + c];
+            double sum = 0;
+            for (size_t i = 0; i < kBlock; ++i) {
+                x[i] = at[i * channels] * hann[i];
+                sum += at[i * channels] * at[i * channels];
+            }
+            fft(x);
+            for (size_t k = 0; k < std::size(kBands); ++k) {
+                if (kBands[k].high == 0) {
+                    power[k][b] += sum / kBlock / channels;
+                    continue;
+                }
+                double band = 0;
+                for (size_t bin = 1; bin < kBlock / 2; ++bin) {
+                    const double hz = bin * 44100.0 / kBlock;
+                    if (hz >= kBands[k].low && hz < kBands[k].high) band += 2 * std::norm(x[bin]);
+                }
+                power[k][b] += band / (kBlock * hannPower) / channels;
+            }
+        }
+    return power;
+}
+
+struct Tier {
+    std::vector<std::string> files;  // effects, or tunes ending in .mp3
+    double aboveNext;                // dB every one of them stands over every sound of the next tier
+};
+
+// The loudness order, loudest first. An effect's level is its loudest 100 ms (the warning as
+// heard: started in three frames in a row, three copies of its loop a frame apart); a
+// tune's is the RMS of the whole tune. The shot is judged as the stream it makes too, below.
+TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    std::vector<std::string> tunes;
+    for (const TuneCase& t : kTunes) tunes.push_back(t.file);
+    const Tier tiers[] = {
+        {{"warning.wav", "birou.wav"}, 1.0},
+        {{"explosion.wav", "ボム.wav"}, 1.0},
+        {{"syutugeki.wav", "pyu-nn.wav", "hit.wav"}, 3.0},
+        {tunes, 8.0},
+        {{"gun.wav"}, 0.0},
+    };
+    std::vector<std::vector<std::pair<std::string, double>>> levels;
+    for (const Tier& tier : tiers) {
+        levels.emplace_back();
+        for (const std::string& f : tier.files) {
+            double db = 0;
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".mp3") == 0)
+                db = wholeDb(loadTune(f));
+            else if (f == "warning.wav")
+                db = loudestDb(copiesApart(loadEffect(f), 3, kFrame, true));
+            else
+                db = loudestDb(loadEffect(f));
+            levels.back().emplace_back(f, db);
+        }
+    }
+    for (size_t k = 0; k + 1 < levels.size(); ++k)
+        for (const auto& louder : levels[k])
+            for (const auto& quieter : levels[k + 1])
+                EXPECT_GE(louder.second - quieter.second, tiers[k].aboveNext)
+                    << louder.first << " " << louder.second << " dB over " << quieter.first << " "
+                    << quieter.second << " dB";
+    // The explosion also beats the shot by the plain RMS of each file.
+    EXPECT_GE(wholeDb(loadEffect("explosion.wav")) - wholeDb(loadEffect("gun.wav")), 4.0);
+    // Tunes follow one another, so they are equally loud.
+    const auto& music = levels[3];
+    const auto range = std::minmax_element(music.begin(), music.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_LT(range.second->second - range.first->second, 1.0)
+        << range.second->first << " " << range.second->second << " dB, " << range.first->first << " "
+        << range.first->second << " dB";
+}
+
+// AUTO fire plays the shot every 8 frames under the stage tune, and under the boss tune in
+// the fight. In every 10 s stretch of either tune the stream of shots stays 8 dB under the
+// tune overall and 6 dB under it in each band from 250 Hz to 12 kHz.
+TEST_F(SoundFiles, ShotStreamStaysUnderTheMusicInEveryBand) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    const std::vector<double> gun = loadEffect("gun.wav");
+    ASSERT_LE(gun.size(), 8 * kFrame);
+    std::vector<double> shots(10 * 44100, 0.0);
+    for (size_t start = 0; start < shots.size(); start += 8 * kFrame)
+        for (size_t i = 0; i < gun.size() && start + i < shots.size(); ++i) shots[start + i] = gun[i];
+    const auto shotPower = blockPowers(shots, 1);
+    const size_t window = 10 * 44100 / kBlock;
+    for (const char* tune : {"ステージ-01.mp3", "ボス-01.mp3"}) {
+        const auto music = blockPowers(loadTune(tune), 2);
+        ASSERT_GE(music[0].size(), window) << tune;
+        for (size_t k = 0; k < std::size(kBands); ++k) {
+            const double shot = powerDb(std::accumulate(shotPower[k].begin(), shotPower[k].end(), 0.0) /
+                                        shotPower[k].size());
+            const double under = kBands[k].high == 0 ? 8.0 : 6.0;
+            double closest = -1e9, at = 0;
+            for (size_t first = 0; first + window <= music[k].size(); first += window / 4) {
+                const double sum = std::accumulate(music[k].begin() + first, music[k].begin() + first + window, 0.0);
+                if (shot - powerDb(sum / window) > closest) {
+                    closest = shot - powerDb(sum / window);
+                    at = first * kBlock / 44100.0;
+                }
+            }
+            EXPECT_LE(closest, -under)
+                << tune << " " << (kBands[k].high == 0 ? "overall" : std::to_string(int(kBands[k].low)) + "-" +
+                                   std::to_string(int(kBands[k].high)) + " Hz")
+                << ": the shots stand " << closest
+                << " dB against the music in the 10 s from " << at << " s";
+        }
+    }
+}
+
+// The loudest moments of play: over the stage or boss tune and the stream of shots come three
+// explosions a frame apart, the warning (three copies of its loop), or a bomb launch. Play
+// can line up any of their peaks, so the sum of the peaks must stay under full scale.
+TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    struct Event {
+        const char* file;
+        int copies;
+        bool loop;
+        const char* overTune;
+    };
+    const Event events[] = {
+        {"explosion.wav", 3, false, "ステージ-01.mp3"}, {"explosion.wav", 3, false, "ボス-01.mp3"},
+        {"birou.wav", 1, false, "ステージ-01.mp3"},     {"birou.wav", 1, false, "ボス-01.mp3"},
+        {"warning.wav", 3, true, "ステージ-01.mp3"},
+    };
+    const double shot = peakOf(loadEffect("gun.wav"));
+    for (const Event& e : events) {
+        const double tune = peakOf(loadTune(e.overTune));
+        const double event = peakOf(copiesApart(loadEffect(e.file), e.copies, kFrame, e.loop));
+        EXPECT_LT(tune + shot + event, 32767.0)
+            << e.file << " x" << e.copies << " over " << e.overTune << ": peaks " << tune << " + "
+            << shot << " + " << event;
+    }
 }
 
 TEST(SoundGenerator, GivesTheSameBytesEveryTime) {

@@ -82,21 +82,81 @@ float peakLevel(const std::vector<float>& samples) {
     return peak;
 }
 
-void matchLoudness(std::vector<float>& samples, float targetRms, float ceiling) {
-    const float rms = rmsLevel(samples);
-    if (rms <= 0.0f) return;
-    const float gain = targetRms / rms;
-    const float knee = ceiling * 0.75f;
-    const float room = ceiling - knee;
-    for (float& v : samples) {
-        float x = v * gain;
-        const float a = std::fabs(x);
-        if (a > knee) {
-            const float bent = knee + room * std::tanh((a - knee) / room);
-            x = x < 0.0f ? -bent : bent;
-        }
-        v = x;
+float loudestLevel(const std::vector<float>& samples, int channels) {
+    const size_t window = static_cast<size_t>(kRate / 10) * channels;
+    if (samples.size() <= window) return rmsLevel(samples);
+    double sum = 0.0, best = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+        if (i >= window) sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window) best = std::max(best, sum);
     }
+    return static_cast<float>(std::sqrt(std::max(0.0, best) / window));
+}
+
+void limitPeaks(std::vector<float>& samples, int channels, float ceiling, bool wrap) {
+    const long frames = static_cast<long>(samples.size()) / channels;
+    const long reach = kRate / 200;  // 5 ms: the gain moves over twice this
+    if (frames <= 2 * reach) return;
+    auto index = [&](long i) { return wrap ? (i % frames + frames) % frames : std::max(0L, std::min(frames - 1, i)); };
+    // The gain each frame needs on its own.
+    std::vector<float> need(frames, 1.0f);
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const float a = std::fabs(samples[i * channels + c]);
+            if (a > ceiling) need[i] = std::min(need[i], ceiling / a);
+        }
+    // Lowest need within `reach` either side (van Herk: running minima from each block edge).
+    const long block = 2 * reach + 1;
+    const long span = frames + 2 * reach;
+    std::vector<float> ahead(span), behind(span), low(frames);
+    for (long j = 0; j < span; ++j) {
+        const float v = need[index(j - reach)];
+        ahead[j] = (j % block == 0) ? v : std::min(ahead[j - 1], v);
+    }
+    for (long j = span - 1; j >= 0; --j) {
+        const float v = need[index(j - reach)];
+        behind[j] = (j % block == block - 1 || j == span - 1) ? v : std::min(behind[j + 1], v);
+    }
+    for (long i = 0; i < frames; ++i) low[i] = std::min(behind[i], ahead[i + 2 * reach]);
+    // Slow recovery: the gain may fall at once but rises with a 80 ms time constant. A loop
+    // goes round twice so its start already carries the recovery from its end.
+    const float rise = 1.0f - std::exp(-1.0f / (0.08f * kRate));
+    float g = 1.0f;
+    for (long pass = wrap ? 2 : 1, i = 0; pass > 0; --pass)
+        for (i = 0; i < frames; ++i) {
+            g = std::min(low[i], g + (1.0f - g) * rise);
+            if (pass == 1) low[i] = g;
+        }
+    // Smooth with a moving average over the same reach. Every value averaged is at most the
+    // need of the frame in the middle, so the result never lets a peak through.
+    double sum = 0.0;
+    for (long j = -reach; j <= reach; ++j) sum += low[index(j)];
+    for (long i = 0; i < frames; ++i) {
+        const float gain = static_cast<float>(sum / block);
+        for (int c = 0; c < channels; ++c) samples[i * channels + c] *= gain;
+        sum += low[index(i + reach + 1)] - low[index(i - reach)];
+    }
+}
+
+void matchLoudness(std::vector<float>& samples, int channels, Measure measure, float target,
+                   float ceiling, bool wrap) {
+    auto level = [&](const std::vector<float>& s) {
+        return measure == Measure::Whole ? rmsLevel(s) : loudestLevel(s, channels);
+    };
+    const float start = level(samples);
+    if (start <= 0.0f) return;
+    float gain = target / start;
+    std::vector<float> out;
+    for (int round = 0; round < 12; ++round) {
+        out = samples;
+        for (float& v : out) v *= gain;
+        limitPeaks(out, channels, ceiling, wrap);
+        const float error = target / level(out);
+        if (std::fabs(error - 1.0f) < 0.003f) break;
+        gain *= error;
+    }
+    samples = std::move(out);
 }
 
 // --- swept voices ---
@@ -129,7 +189,7 @@ void addVoice(std::vector<float>& out, const Voice& v, uint32_t seed) {
     const long size = static_cast<long>(out.size());
     Rng rng(seed);
     ChipNoise chip;
-    chip.shortMode = true;
+    chip.shortMode = v.wave == Wave::MetalNoise;
     chip.reg = 1u + (seed & 0x3FFFu);
     LowPass lp;
     HighPass hp;
@@ -153,6 +213,7 @@ void addVoice(std::vector<float>& out, const Voice& v, uint32_t seed) {
             if (i == 0 || phase + f / kRate >= 1.0f) held = rng.bipolar();
             s = held;
             break;
+        case Wave::ChipNoise:
         case Wave::MetalNoise: s = chip.step(f); break;
         }
         phase += f / kRate;

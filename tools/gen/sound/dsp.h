@@ -73,15 +73,30 @@ float midiToHz(float note);
 float rmsLevel(const std::vector<float>& samples);
 // Highest absolute sample value.
 float peakLevel(const std::vector<float>& samples);
-// Scales the samples so their RMS meets `targetRms`, then rounds off anything above
-// `ceiling` with a soft knee so that no sample reaches it.
-void matchLoudness(std::vector<float>& samples, float targetRms, float ceiling);
+// RMS of the loudest 100 ms of interleaved samples: how loud a short sound is at its height.
+float loudestLevel(const std::vector<float>& samples, int channels);
+
+// Turns the gain down wherever a sample would pass `ceiling`: the gain falls over 10 ms
+// before the peak and recovers over about a tenth of a second, so peaks are held down
+// without the distortion of clipping them. With `wrap` the samples are a loop, and the gain
+// at the end meets the gain at the start, so the seam stays smooth.
+void limitPeaks(std::vector<float>& samples, int channels, float ceiling, bool wrap);
+
+// How a level is measured: over the whole file (tunes) or its loudest 100 ms (effects).
+enum class Measure { Whole, Loudest };
+
+// Scales the samples so their level meets `target` and holds every peak under `ceiling`
+// with limitPeaks; the limiting costs a little level, so it settles in a few rounds.
+void matchLoudness(std::vector<float>& samples, int channels, Measure measure, float target,
+                   float ceiling, bool wrap);
 
 // A single swept voice in the manner of the classic sfxr generator: an oscillator or noise
 // source with an exponential pitch sweep, vibrato, sweeping low-pass and high-pass filters
 // and an attack / hold / decay envelope. The effects are built from these, and so are the
 // drums of the songs.
-enum class Wave { Square, Triangle, Saw, Sine, Noise, MetalNoise };
+// ChipNoise is the long (32767-step) shift register, MetalNoise the short one; both are
+// square-edged, so they carry much power for their peak.
+enum class Wave { Square, Triangle, Saw, Sine, Noise, ChipNoise, MetalNoise };
 
 struct Voice {
     Wave wave = Wave::Square;

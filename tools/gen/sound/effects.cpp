@@ -46,22 +46,25 @@ std::vector<float> warning() {
     return mixVoices(cycle * 4, voices, 1);
 }
 
+// A burst of chip noise whose clock falls, so the roar darkens as it dies, over a falling
+// thump. Square-edged noise carries a lot of power for its peak, so an explosion is loud
+// while three of them a frame apart still leave room over the music.
 std::vector<float> explosion() {
-    Voice burst{Wave::Noise, 0.0f, 22000.0f, 3000.0f, 0.6f};
+    Voice burst{Wave::ChipNoise, 0.0f, 16000.0f, 700.0f, 0.55f};
     burst.attack = 0.002f;
-    burst.hold = 0.04f;
-    burst.decay = 0.75f;
-    burst.lpStart = 7000.0f;
-    burst.lpEnd = 200.0f;
-    Voice thump{Wave::Sine, 0.0f, 120.0f, 38.0f, 0.25f};
+    burst.hold = 0.12f;
+    burst.decay = 0.68f;
+    burst.lpStart = 9000.0f;
+    burst.lpEnd = 2500.0f;
+    Voice thump{Wave::Sine, 0.0f, 110.0f, 40.0f, 0.25f};
     thump.attack = 0.002f;
-    thump.hold = 0.03f;
-    thump.decay = 0.35f;
-    thump.gain = 1.1f;
+    thump.hold = 0.05f;
+    thump.decay = 0.3f;
+    thump.gain = 0.5f;
     Voice crackle{Wave::MetalNoise, 0.03f, 9000.0f, 2500.0f, 0.3f};
     crackle.decay = 0.25f;
     crackle.lpStart = crackle.lpEnd = 4000.0f;
-    crackle.gain = 0.25f;
+    crackle.gain = 0.2f;
     return mixVoices(0.85f, {burst, thump, crackle}, 2);
 }
 
@@ -172,19 +175,24 @@ std::vector<float> pyuun() {
     return mixVoices(0.33f, {sweep, under}, 6);
 }
 
-// Short enough (0.1 s) to repeat every eight frames without the copies running together.
+// A thin, bright tick, short enough (0.07 s) that copies eight frames apart never run
+// together. Its power sits between 1 and 4 kHz, away from the bass and the lower voices of
+// the music, and it is kept quiet: it repeats 7.5 times a second under everything.
 std::vector<float> gun() {
-    Voice blip{Wave::Square, 0.0f, 1000.0f, 160.0f, 0.08f};
-    blip.duty = 0.5f;
+    Voice blip{Wave::Square, 0.0f, 2400.0f, 1300.0f, 0.05f};
+    blip.duty = 0.25f;
     blip.attack = 0.001f;
-    blip.hold = 0.012f;
-    blip.decay = 0.075f;
-    Voice snap{Wave::Noise, 0.0f, 30000.0f, 8000.0f, 0.05f};
-    snap.attack = 0.001f;
-    snap.decay = 0.045f;
-    snap.hpStart = snap.hpEnd = 1200.0f;
-    snap.gain = 0.7f;
-    return mixVoices(0.1f, {blip, snap}, 7);
+    blip.hold = 0.008f;
+    blip.decay = 0.05f;
+    blip.lpStart = blip.lpEnd = 4000.0f;
+    blip.hpStart = blip.hpEnd = 1000.0f;
+    Voice snap{Wave::Noise, 0.0f, 30000.0f, 12000.0f, 0.03f};
+    snap.attack = 0.0005f;
+    snap.decay = 0.025f;
+    snap.hpStart = snap.hpEnd = 1500.0f;
+    snap.lpStart = snap.lpEnd = 5000.0f;
+    snap.gain = 0.4f;
+    return mixVoices(0.07f, {blip, snap}, 7);
 }
 
 // The bomb leaves the ship: a quick rise, then a falling, wobbling tone over a whoosh.
@@ -213,12 +221,52 @@ std::vector<float> bombLaunch() {
     return mixVoices(0.6f, {rise, fall, air}, 8);
 }
 
-// Brings an effect to `target` loudness without letting any sample pass the ceiling.
-void level(std::vector<float>& s, float target) {
-    const float rms = rmsLevel(s);
-    const float peak = peakLevel(s);
-    if (rms <= 0.0f || peak <= 0.0f) return;
-    const float gain = std::min(target / rms, kCeiling / peak);
+// Where each effect sits in the mix (see effects.h): its loudest 100 ms and the highest
+// peak it may reach, in dBFS. Some sound as three copies a frame apart: the warning is
+// started in every frame it shows and loops, so that sum is what is heard and levelled;
+// three enemies can burst in three frames in a row, so the explosion's three copies
+// together must stay under their own ceiling. The shot sits far down because it repeats
+// under the music all stage long: the stream of shots stays at least 6 dB under the
+// stage tune in every band from 250 Hz to 12 kHz.
+struct Role {
+    const char* name;
+    float loudestDb, ceilingDb;
+    bool heardAsThree;       // loudness and peak are those of three copies of the loop
+    float threeCeilingDb;    // peak of three copies started a frame apart (0 = unchecked)
+};
+
+const Role kRoles[] = {
+    {"warning.wav", -12.5f, -5.0f, true, 0.0f},
+    {"birou.wav", -12.5f, -6.0f, false, 0.0f},
+    {"explosion.wav", -14.5f, -14.0f, false, -4.8f},
+    {"ボム.wav", -14.5f, -8.0f, false, 0.0f},
+    {"syutugeki.wav", -16.0f, -8.0f, false, 0.0f},
+    {"pyu-nn.wav", -16.0f, -8.0f, false, 0.0f},
+    {"hit.wav", -16.0f, -8.0f, false, 0.0f},
+    {"gun.wav", -38.5f, -29.0f, false, 0.0f},
+};
+
+// Three copies a frame (735 samples) apart; a loop's copies wrap round its end.
+std::vector<float> threeCopies(const std::vector<float>& s, bool loop) {
+    const size_t n = s.size(), frame = kRate / 60;
+    std::vector<float> sum(s);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t lag = frame; lag <= 2 * frame; lag += frame)
+            if (loop || i >= lag) sum[i] += s[(i + n - lag) % n];
+    return sum;
+}
+
+void level(const Role& role, std::vector<float>& s) {
+    float gain = 1.0f;
+    if (role.heardAsThree) {
+        const std::vector<float> heard = threeCopies(s, true);
+        gain = std::min(fromDb(role.loudestDb) / loudestLevel(heard, 1),
+                        fromDb(role.ceilingDb) / peakLevel(heard));
+    } else {
+        matchLoudness(s, 1, Measure::Loudest, fromDb(role.loudestDb), fromDb(role.ceilingDb), false);
+        if (role.threeCeilingDb < 0.0f)
+            gain = std::min(1.0f, fromDb(role.threeCeilingDb) / peakLevel(threeCopies(s, false)));
+    }
     for (float& v : s) v *= gain;
 }
 
@@ -231,10 +279,9 @@ std::vector<EffectFile> renderEffects() {
         {"syutugeki.wav", sortie()},  {"pyu-nn.wav", pyuun()},
         {"gun.wav", gun()},           {"birou.wav", bombLaunch()},
     };
-    // The warning is started in every frame it shows, so three copies of its loop sound
-    // one and two frames apart: each copy is made a third as strong in power, and the
-    // three together match the other sounds.
-    for (auto& f : files) level(f.mono, f.name == "warning.wav" ? kTargetRms / std::sqrt(3.0f) : kTargetRms);
+    for (auto& f : files)
+        for (const Role& role : kRoles)
+            if (f.name == role.name) level(role, f.mono);
     return files;
 }
 

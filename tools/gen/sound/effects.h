@@ -1,6 +1,7 @@
 // The game's eight sound effects, synthesised from layered swept voices.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,16 @@ struct EffectFile {
 // Renders every effect; the order is the order the game loads them in.
 std::vector<EffectFile> renderEffects();
 
-// Level every effect and every song is brought to (RMS of the whole file) and the highest
-// sample value anything may reach. -18 dBFS leaves the mixer room for a tune, the volley
-// and an explosion or two at once before their sum reaches full scale.
-constexpr float kTargetRms = 0.126f;    // about -18 dBFS
-constexpr float kCeiling = 0.84f;       // about -1.5 dBFS
+// The mix. The game plays every file at full volume, so the files' own levels are the
+// balance between them. From loudest: the warning and the bomb launch, the explosions, the
+// launch and menu sounds, the music, and last the shot, which repeats 7.5 times a second
+// under everything. Effects are levelled by their loudest 100 ms (the warning as heard,
+// three copies of its loop a frame apart), tunes by the RMS of the whole file, in dBFS.
+constexpr float kMusicDb = -21.0f;
+// No tune peaks above this, which leaves room over it for the shot stream and three
+// explosions a frame apart, or the warning, without the sum reaching full scale.
+constexpr float kMusicCeilingDb = -9.5f;
+
+inline float fromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 
 }  // namespace snd

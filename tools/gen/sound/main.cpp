@@ -37,9 +37,9 @@ double toDb(float v) { return v > 0.0f ? 20.0 * std::log10(v) : -200.0; }
 
 std::string report(const std::string& name, const std::vector<float>& s, int channels) {
     char line[160];
-    std::snprintf(line, sizeof line, "  %-20s %6.2f s  RMS %6.1f dB  peak %6.1f dB\n", name.c_str(),
-                  static_cast<double>(s.size()) / channels / snd::kRate,
-                  toDb(snd::rmsLevel(s)), toDb(snd::peakLevel(s)));
+    std::snprintf(line, sizeof line, "  %-20s %6.2f s  RMS %6.1f dB  loudest %6.1f dB  peak %6.1f dB\n",
+                  name.c_str(), static_cast<double>(s.size()) / channels / snd::kRate,
+                  toDb(snd::rmsLevel(s)), toDb(snd::loudestLevel(s, channels)), toDb(snd::peakLevel(s)));
     return line;
 }
 
@@ -61,7 +61,8 @@ std::string makeTune(const std::string& src, const std::string& out, const Tune&
     snd::Song song;
     if (!snd::parseSong(text, song, error)) return path + ": " + error;
     std::vector<float> samples = snd::renderSong(song);
-    snd::matchLoudness(samples, snd::kTargetRms, snd::kCeiling);
+    snd::matchLoudness(samples, 2, snd::Measure::Whole, snd::fromDb(snd::kMusicDb),
+                      snd::fromDb(snd::kMusicCeilingDb), song.loop);
     if (!snd::writeMp3(out + "/" + tune.file, samples)) return "cannot encode " + out + "/" + tune.file;
     summary = report(tune.file, samples, 2);
     return "";

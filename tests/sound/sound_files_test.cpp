@@ -348,7 +348,8 @@ void fft(std::vector<std::complex<double>>& x) {
 struct Band {
     double low, high;  // Hz; high 0 = the whole signal, no filter
 };
-const Band kBands[] = {{0, 0}, {250, 1000}, {1000, 4000}, {4000, 12000}};
+const Band kBands[] = {{0, 0},       {250, 500},   {500, 1000},  {1000, 2000},
+                        {2000, 4000}, {4000, 8000}, {8000, 12000}};
 constexpr size_t kBlock = 4096;  // frames per FFT block, about 93 ms
 
 // Mean power per sample in each band, for each block of kBlock frames of every channel
@@ -440,7 +441,7 @@ TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
 
 // AUTO fire plays the shot every 8 frames under the stage tune, and under the boss tune in
 // the fight. In every 10 s stretch of either tune the stream of shots stays 8 dB under the
-// tune overall and 6 dB under it in each band from 250 Hz to 12 kHz.
+// tune overall and 6 dB under it in each octave from 250 Hz to 12 kHz.
 TEST_F(SoundFiles, ShotStreamStaysUnderTheMusicInEveryBand) {
     ASSERT_TRUE(opened) << Mix_GetError();
     const std::vector<double> gun = loadEffect("gun.wav");

@@ -176,22 +176,22 @@ std::vector<float> pyuun() {
 }
 
 // A thin, bright tick, short enough (0.07 s) that copies eight frames apart never run
-// together. Its power sits between 1 and 4 kHz, away from the bass and the lower voices of
-// the music, and it is kept quiet: it repeats 7.5 times a second under everything.
+// together. Its power sits between 1 and 3 kHz, above the bass and the lower voices of the
+// music, and it is kept quiet: it repeats 7.5 times a second under everything.
 std::vector<float> gun() {
-    Voice blip{Wave::Square, 0.0f, 2400.0f, 1300.0f, 0.05f};
+    Voice blip{Wave::Square, 0.0f, 1800.0f, 1100.0f, 0.05f};
     blip.duty = 0.25f;
     blip.attack = 0.001f;
     blip.hold = 0.008f;
     blip.decay = 0.05f;
-    blip.lpStart = blip.lpEnd = 4000.0f;
-    blip.hpStart = blip.hpEnd = 1000.0f;
+    blip.lpStart = blip.lpEnd = 3000.0f;
+    blip.hpStart = blip.hpEnd = 900.0f;
     Voice snap{Wave::Noise, 0.0f, 30000.0f, 12000.0f, 0.03f};
     snap.attack = 0.0005f;
     snap.decay = 0.025f;
     snap.hpStart = snap.hpEnd = 1500.0f;
-    snap.lpStart = snap.lpEnd = 5000.0f;
-    snap.gain = 0.4f;
+    snap.lpStart = snap.lpEnd = 4000.0f;
+    snap.gain = 0.25f;
     return mixVoices(0.07f, {blip, snap}, 7);
 }
 
@@ -243,7 +243,7 @@ const Role kRoles[] = {
     {"syutugeki.wav", -16.0f, -8.0f, false, 0.0f},
     {"pyu-nn.wav", -16.0f, -8.0f, false, 0.0f},
     {"hit.wav", -16.0f, -8.0f, false, 0.0f},
-    {"gun.wav", -38.5f, -29.0f, false, 0.0f},
+    {"gun.wav", -40.0f, -30.5f, false, 0.0f},
 };
 
 // Three copies a frame (735 samples) apart; a loop's copies wrap round its end.

@@ -227,7 +227,7 @@ std::vector<float> bombLaunch() {
 // three enemies can burst in three frames in a row, so the explosion's three copies
 // together must stay under their own ceiling. The shot sits far down because it repeats
 // under the music all stage long: the stream of shots stays at least 6 dB under the
-// stage tune in every band from 250 Hz to 12 kHz.
+// stage tune in every octave from 250 Hz to 12 kHz.
 struct Role {
     const char* name;
     float loudestDb, ceilingDb;

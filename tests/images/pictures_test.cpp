@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "../../tools/gen/images/readability.h"
 
 namespace {
 
@@ -193,6 +196,135 @@ TEST(Pictures, DirectionCellsPointTheirWay) {
         EXPECT_GT(mirrored * 10, total * 8) << file;
         EXPECT_LT(same, mirrored) << file;
     }
+}
+
+readability::Image asImage(const Pixels& p) {
+    readability::Image img(p.w, p.h);
+    img.rgba = p.rgba;
+    return img;
+}
+
+readability::Image loadImage(const char* file) {
+    Pixels p = load(dataPath(file));
+    EXPECT_FALSE(p.rgba.empty()) << file << ": " << IMG_GetError();
+    return asImage(p);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The game draws the hit picture over the boss, with its alpha, in every frame a shot
+// overlaps it: it must brighten the boss, not replace it with a white shape.
+TEST(Pictures, BossHitPictureBrightensTheBossWithoutCoveringIt) {
+    readability::Image boss = loadImage("boss01.png"), hit = loadImage("boss01_.png");
+    ASSERT_EQ(boss.w, hit.w);
+    ASSERT_EQ(boss.h, hit.h);
+    readability::BlendFigures f = readability::hitBlend(boss, hit);
+    EXPECT_LE(f.nearWhiteShare, 0.30);
+    EXPECT_GE(f.meanChange, 12.0);
+    EXPECT_LE(f.meanChange, 90.0);
+
+    // The figures tell a veil from a cover: an opaque white copy of the boss fails them.
+    readability::Image cover = boss;
+    for (size_t i = 0; i < cover.rgba.size(); i += 4)
+        if (cover.rgba[i + 3]) cover.rgba[i] = cover.rgba[i + 1] = cover.rgba[i + 2] = 255;
+    readability::BlendFigures white = readability::hitBlend(boss, cover);
+    EXPECT_GT(white.nearWhiteShare, 0.30);
+    EXPECT_GT(white.meanChange, 90.0);
+
+    // The boss's fan bullets stay readable over the flashed boss.
+    readability::Image flashed = boss;
+    readability::blendOnto(flashed, hit, 0, 0);
+    readability::Image bullets = loadImage("tama.png");
+    for (int k = 0; k < 24; k += 6) {
+        readability::Image bullet = readability::cut(bullets, 8 * k, 8, 8, 8);
+        for (int y = 8; y + 16 <= flashed.h; y += 24)
+            for (int x = 8; x + 16 <= flashed.w; x += 24)
+                EXPECT_GE(readability::standOut(bullet, readability::cut(flashed, x, y, 16, 16)),
+                          readability::kStandsOut)
+                    << "bullet frame " << k << " over the flashed boss at (" << x << ", " << y << ")";
+    }
+}
+
+// A fireball touching its cell's border is cut flat on screen.
+TEST(Pictures, ExplosionFramesStayInsideTheirCells) {
+    readability::Image sheet = loadImage("bakuhatsu.png");
+    for (int k = 0; k < 9; ++k) EXPECT_GE(readability::cellMargin(sheet, 80 * k, 0, 80, 80), 1) << "frame " << k;
+}
+
+// Every enemy cell and bullet stands out from every ground tile the stage uses, and no
+// ground tile carries a spot in a bullet's ring colours the size of a bullet.
+TEST(Pictures, EnemiesAndBulletsStandOutFromEveryGround) {
+    readability::Image chip = loadImage("MapChip.png");
+    const std::string map = readText(dataPath("Mapdata.txt"));
+    const std::vector<int> tiles = readability::tilesUsed(map);
+    ASSERT_GT(tiles.size(), 20u);
+    std::map<std::string, readability::Image> sheets;
+    for (const readability::Subject& s : readability::subjects()) {
+        if (!sheets.count(s.file)) sheets[s.file] = loadImage(s.file);
+        readability::Image sprite = readability::cut(sheets[s.file], s.x, s.y, s.w, s.h);
+        for (int n : tiles) {
+            readability::Image tile = readability::cut(chip, (n % 16) * 16, (n / 16) * 16, 16, 16);
+            EXPECT_GE(readability::standOut(sprite, tile), readability::kStandsOut)
+                << s.file << " cell at (" << s.x << ", " << s.y << ") over tile " << n;
+        }
+    }
+    const auto rings = readability::ringColours(sheets["tama.png"]);
+    ASSERT_FALSE(rings.empty());
+    for (int n : tiles)
+        EXPECT_EQ(readability::bulletLikeSpots(readability::cut(chip, (n % 16) * 16, (n / 16) * 16, 16, 16), rings), 0)
+            << "tile " << n;
+}
+
+// The measures catch what they are for: a grey sprite over grey ground and a bullet-sized
+// yellow dot in a green tile.
+TEST(Pictures, ReadabilityMeasuresCatchLookAlikes) {
+    readability::Image grey(8, 8), ground(16, 16);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = grey.at(x, y);
+            p[0] = 0x84, p[1] = 0x7e, p[2] = 0x87, p[3] = 255;
+        }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = ground.at(x, y);
+            p[0] = 0x90, p[1] = 0x88, p[2] = 0x80, p[3] = 255;
+        }
+    EXPECT_LT(readability::standOut(grey, ground), 0.1);
+    std::vector<std::array<uint8_t, 3>> rings{{0xfb, 0xf2, 0x36}};
+    EXPECT_EQ(readability::bulletLikeSpots(ground, rings), 0);
+    for (auto [x, y] : {std::pair{5, 5}, {6, 5}, {5, 6}}) {
+        uint8_t* p = ground.at(x, y);
+        p[0] = 0xfb, p[1] = 0xf2, p[2] = 0x36;
+    }
+    EXPECT_EQ(readability::bulletLikeSpots(ground, rings), 1);
+}
+
+// The stage opens on the water the battleship launches from, and the water at its top,
+// where the warning pulses, is lighter than the word at every step of the pulse.
+TEST(Pictures, SeaJoinsTheLaunchAndCarriesTheWarning) {
+    readability::Image chip = loadImage("MapChip.png"), deck = loadImage("senkan.png");
+    const std::string map = readText(dataPath("Mapdata.txt"));
+    // The launch's sea: the strip beside the hull, all the way down.
+    std::array<double, 3> launch{0, 0, 0};
+    long n = 0;
+    for (int y = 300; y < deck.h; ++y)
+        for (int x = 0; x < 12; ++x) {
+            for (int k = 0; k < 3; ++k) launch[size_t(k)] += deck.at(x, y)[k];
+            ++n;
+        }
+    for (double& v : launch) v /= double(n);
+    // The stage's first screen: it opens scrolled to row 280, 30 rows high.
+    std::array<double, 3> first = readability::screenMean(chip, map, 280, 30);
+    double dr = launch[0] - first[0], dg = launch[1] - first[1], db = launch[2] - first[2];
+    EXPECT_LT(std::sqrt(dr * dr + dg * dg + db * db), 24.0)
+        << "launch sea " << launch[0] << "," << launch[1] << "," << launch[2] << " first screen " << first[0] << ","
+        << first[1] << "," << first[2];
+    std::array<double, 3> top = readability::screenMean(chip, map, 0, 30);
+    EXPECT_GE(readability::warningGap(top), readability::kWarningLumaGap)
+        << "water at the top " << top[0] << "," << top[1] << "," << top[2];
 }
 
 std::vector<char> bytes(const fs::path& p) {

@@ -119,12 +119,33 @@ Sprite bossBody() {
     return s;
 }
 
+// The hit picture is drawn over the boss, not instead of it: a thin white veil over the
+// hull so the plating still shows through, brighter along the hull's rim, and the ink
+// outline turned into a hot yellow edge. The boss's bullets keep their dark rings
+// against it.
+Canvas hitGlow(const Sprite& lit, int outlineColour) {
+    Canvas c(lit.w, lit.h);
+    auto body = [&](int x, int y) { return lit.solid(x, y) && lit.at(x, y) != outlineColour; };
+    for (int y = 0; y < lit.h; ++y)
+        for (int x = 0; x < lit.w; ++x) {
+            if (!lit.solid(x, y)) continue;
+            if (!body(x, y)) {
+                c.put(x, y, rgba(C("yellow"), 200));
+                continue;
+            }
+            bool rim = !body(x - 1, y) || !body(x + 1, y) || !body(x, y - 1) || !body(x, y + 1);
+            c.put(x, y, rim ? rgba(C("white"), 150) : rgba(C("white"), 56));
+        }
+    return c;
+}
+
 }  // namespace
 
 Canvas bossPicture(bool flashed) {
     Sprite lit = finish(bossBody());
+    if (flashed) return hitGlow(lit, C("ink"));
     Canvas c(180, 128);
-    c.paste(flashed ? flash(lit, C("ink")) : lit, 0, 0);
+    c.paste(lit, 0, 0);
     return c;
 }
 

@@ -36,13 +36,13 @@ Heat heatAt(const std::vector<Blob>& blobs, double cx, double cy, double spread,
 
 // One 80x80 explosion frame. The blast starts near the top-left corner, which
 // the game puts on the centre of what blew up, and rolls down and right as
-// the ground scrolls under it, cooling from white fire into grey smoke.
-Sprite explosionFrame(int frame, const std::vector<Blob>& blobs) {
+// the ground scrolls under it, cooling from white fire into grey smoke. The
+// blast centre (cx, cy) is given by explosionSheet, which keeps it in the cell.
+Sprite explosionFrame(int frame, const std::vector<Blob>& blobs, double cx, double cy) {
     static const double radius[9] = {9, 15, 19, 21, 22, 22, 21, 20, 18};
     static const double spread[9] = {0.2, 0.5, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0};
     static const double temp[9] = {1.6, 1.35, 1.1, 0.85, 0.62, 0.45, 0.3, 0.2, 0.1};
     static const double density[9] = {1, 1, 1, 1, 0.95, 0.85, 0.7, 0.5, 0.3};
-    double cx = 12 + frame * 3.0, cy = 12 + frame * 3.4;
     int white = C("white"), yellow = C("yellow"), orange = C("orange"), red = C("red"), umber = C("umber");
     int grey = C("grey"), stone = C("stone"), charcoal = C("charcoal"), slate = C("slate");
     Sprite s(80, 80);
@@ -87,7 +87,32 @@ Canvas explosionSheet() {
         blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.45 + rng.unit() * 0.4});
     }
     Canvas c(720, 80);
-    for (int k = 0; k < 9; ++k) c.paste(explosionFrame(k, blobs), 80 * k, 0);
+    for (int k = 0; k < 9; ++k) {
+        // Start at the path's point for this frame, then move the blast just far enough
+        // that nothing of it touches the cell's border: a cut-off fireball shows a
+        // flat edge on screen.
+        double cx = 12 + k * 3.0, cy = 12 + k * 3.4;
+        Sprite s = explosionFrame(k, blobs, cx, cy);
+        for (int pass = 0; pass < 4; ++pass) {
+            int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+            for (int y = 0; y < s.h; ++y)
+                for (int x = 0; x < s.w; ++x)
+                    if (s.solid(x, y)) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            const int margin = 2;
+            int dx = std::max(0, margin - x0) - std::max(0, x1 - (s.w - 1 - margin));
+            int dy = std::max(0, margin - y0) - std::max(0, y1 - (s.h - 1 - margin));
+            if (dx == 0 && dy == 0) break;
+            cx += dx;
+            cy += dy;
+            s = explosionFrame(k, blobs, cx, cy);
+        }
+        c.paste(s, 80 * k, 0);
+    }
     return c;
 }
 

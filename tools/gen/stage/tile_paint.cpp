@@ -85,16 +85,19 @@ int grassTexture(const Colours& c, int x, int y) {
     return c.forest;
 }
 
+// Shallows: green-blue over sand, lighter than the open sea.
 int shallowTexture(const Colours& c, int x, int y) {
     const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 21, 4);
-    if (n > 0.5f && (x + y) % 2 == 0) return c.blue;
-    return c.sea;
+    if (n > 0.5f && (x + y) % 2 == 0) return c.cyan;
+    return c.teal;
 }
 
+// Open sea: the same water the battleship launches from (sea blue with navy troughs), light
+// enough that dark text and the red warning read over it.
 int deepTexture(const Colours& c, int x, int y) {
     const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 31, 4);
-    if (n > 0.55f && (x + y) % 2 == 0) return c.sea;
-    return c.navy;
+    if (n < -0.55f && (x + y) % 2 == 0) return c.navy;
+    return c.sea;
 }
 
 int sandTexture(const Colours& c, int x, int y) {
@@ -153,7 +156,7 @@ int coastColour(const Colours& c, int x, int y, float d) {
     if (d >= 1.5f) return sandTexture(c, x, y);
     if (d >= 0.0f) return hash3(x, y, 62) % 5u == 0 ? c.sand : c.bronze;
     if (d >= -1.2f) return hash3(x, y, 63) % 3u == 0 ? c.white : c.ice;
-    if (d >= -2.6f) return (x + y) % 2 == 0 ? c.sky : c.sea;
+    if (d >= -2.6f) return (x + y) % 2 == 0 ? c.cyan : c.teal;
     return shallowTexture(c, x, y);
 }
 
@@ -162,7 +165,7 @@ int coastColour(const Colours& c, int x, int y, float d) {
 void drawWaterTiles(Picture& sheet, const Colours& c) {
     auto deep = [&](int x, int y) { return deepTexture(c, x, y); };
     auto shallow = [&](int x, int y) { return shallowTexture(c, x, y); };
-    const WaveColours deepWaves{c.sea, c.sea, c.blue}, shallowWaves{c.blue, c.sky, c.ice};
+    const WaveColours deepWaves{c.navy, c.sky, c.ice}, shallowWaves{c.sea, c.cyan, c.ice};
     for (int v = 0; v < 4; ++v)
         for (int f = 0; f < 3; ++f) {
             const int step = f == 0 ? 0 : f == 1 ? 180 : 184;  // 28 -> 208 -> 212, 44 -> 224 -> 228
@@ -175,7 +178,7 @@ void drawWaterTiles(Picture& sheet, const Colours& c) {
             const float d = cornerDistance(mask, x, y, 3.5f, 51);
             if (d > 0.8f) return shallowTexture(c, x, y);
             if (d < -0.8f) return deepTexture(c, x, y);
-            return (x + y) % 2 == 0 ? c.sea : c.navy;
+            return (x + y) % 2 == 0 ? c.sea : c.teal;
         });
     for (int mask = 1; mask < 15; ++mask)
         paintTile(sheet, coastTile(mask), [&](int x, int y) { return coastColour(c, x, y, cornerDistance(mask, x, y, 2.0f, 61)); });
@@ -185,7 +188,7 @@ void drawWaterTiles(Picture& sheet, const Colours& c) {
         const float r = std::sqrt(dx * dx + dy * dy) + 0.8f * tileNoise(static_cast<float>(x), static_cast<float>(y), 71, 4);
         if (r < 4.5f) return (dx + dy < -2.0f) ? c.grey : (dx + dy > 2.5f ? c.charcoal : c.stone);
         if (r < 6.0f) return (x + y) % 2 == 0 ? c.ice : c.white;
-        if (r < 7.0f && (x + y) % 2 == 0) return c.sky;
+        if (r < 7.0f && (x + y) % 2 == 0) return c.cyan;
         return shallowTexture(c, x, y);
     });
     // The rusting hull of a sunken ship seen through shallow water.

@@ -7,10 +7,11 @@ namespace stagegen {
 
 namespace {
 
+// Dark weathered slabs: the grey and steel of the aircraft and turrets stay light against them.
 int concreteTexture(const Colours& c, int x, int y) {
-    if (x % 8 == 7 || y % 8 == 7) return c.stone;
-    if (hash3(x, y, 111) % 31u == 0) return c.charcoal;
-    return c.grey;
+    if (x % 8 == 7 || y % 8 == 7) return c.slate;
+    if (hash3(x, y, 111) % 31u == 0) return c.stone;
+    return c.charcoal;
 }
 
 // Concrete is cut square, a quarter cell at a time, with a lit kerb and a shadow on the grass.
@@ -44,7 +45,7 @@ int roadColour(const Colours& c, int mask, int x, int y) {
 
 // The runway, three tiles wide, with threshold stripes at both ends and a dashed centre line.
 int runwayColour(const Colours& c, int row, int col, int x, int y) {
-    if ((col == 0 && x == 0) || (col == 2 && x == 15) || (row == 0 && y == 0) || (row == 2 && y == 15)) return c.slate;
+    if ((col == 0 && x == 0) || (col == 2 && x == 15) || (row == 0 && y == 0) || (row == 2 && y == 15)) return c.ink;
     if ((col == 0 && x == 2) || (col == 2 && x == 13)) return c.ice;
     if (row == 1 && col == 1 && (x == 7 || x == 8) && y >= 3 && y <= 10) return c.white;
     if (row != 1) {
@@ -53,16 +54,18 @@ int runwayColour(const Colours& c, int row, int col, int x, int y) {
         if (band >= 4 && band <= 11 && x % 4 >= 1 && x % 4 <= 2 && !(col == 0 && x < 4) && !(col == 2 && x > 11))
             return c.white;
     }
-    return hash3(x, y, 131) % 11u == 0 ? c.stone : c.charcoal;
+    // Asphalt, as dark as the concrete around it, so the grey bombers taking off read.
+    return hash3(x, y, 131) % 11u == 0 ? c.slate : c.charcoal;
 }
 
 // A round-roofed hangar drawn across four tiles, its open door facing south.
 int hangarColour(const Colours& c, int gx, int gy) {
     if (gx >= 2 && gx <= 28 && gy >= 3 && gy <= 26) {
+        // A green-painted roof, so the grey aircraft parked and flying over it read.
         if (gx == 2 || gx == 28 || gy == 3) return c.ink;
-        if (gy <= 7) return c.ice;
-        if (gy <= 15) return gx % 4 == 0 ? c.grey : c.steel;
-        if (gy <= 22) return gx % 4 == 0 ? c.charcoal : c.stone;
+        if (gy <= 7) return c.lime;
+        if (gy <= 15) return gx % 4 == 0 ? c.forest : c.grass;
+        if (gy <= 22) return gx % 4 == 0 ? c.olive : c.forest;
         return gx >= 9 && gx <= 21 ? c.ink : c.charcoal;
     }
     if ((gx >= 29 && gx <= 30 && gy >= 5 && gy <= 28) || (gy >= 27 && gy <= 28 && gx >= 4 && gx <= 30)) return c.slate;
@@ -85,7 +88,7 @@ int roundBuildingColour(const Colours& c, int number, int x, int y) {
     }
     if (number == tile::FuelTank) {
         if (r < 1.5f) return c.grey;
-        if (r > 3.2f && r < 4.2f) return c.red;
+        if (r > 3.2f && r < 4.2f) return c.teal;  // a red ring round a white top would read as a bullet
         return r > 5.2f ? c.stone : (dx + dy < -3.0f ? c.white : c.steel);
     }
     if (x == 7 && y == 7) return c.red;  // radar: a dish on its mast

@@ -21,7 +21,8 @@ int canopyColour(const Colours& c, int x, int y, bool autumn) {
     if (bestGap > 0) return c.slate;
     const bool dark = best == 3, odd = autumn && best == 1;
     if (bestGap > -1.2f && bdx + bdy > 0.5f) return odd ? c.bronze : (dark ? c.slate : c.forest);
-    if (bdx + bdy < -0.45f * radius[best] && bestR > 1.2f && bestGap < -1.0f) return odd ? c.yellow : (dark ? c.teal : c.grass);
+    // Autumn crowns catch the light in lime, never in the yellow of an enemy bullet.
+    if (bdx + bdy < -0.45f * radius[best] && bestR > 1.2f && bestGap < -1.0f) return odd ? c.lime : (dark ? c.teal : c.grass);
     return odd ? c.moss : (dark ? c.forest : c.teal);
 }
 
@@ -35,7 +36,7 @@ void drawGrass(Picture& sheet, const Colours& c) {
     const int fx[4] = {3, 10, 6, 12}, fy[4] = {4, 3, 10, 12};
     paintTile(sheet, tile::Grass + 1, [&](int x, int y) {  // flowers
         for (int i = 0; i < 4; ++i) {
-            if (x == fx[i] && y == fy[i]) return i % 2 ? c.yellow : c.white;
+            if (x == fx[i] && y == fy[i]) return i % 2 ? c.ice : c.white;  // no yellow: it would read as a bullet
             if (x == fx[i] + 1 && y == fy[i] + 1) return c.olive;
         }
         return grassTexture(c, x, y);
@@ -57,12 +58,13 @@ void drawGrass(Picture& sheet, const Colours& c) {
     });
 }
 
+// Dark red-brown rock, kept apart from the sand and bronze of the tanks that cross it.
 int rockTop(const Colours& c, int x, int y) {
     const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 91, 4);
-    if (hash3(x, y, 92) % 19u == 0) return c.umber;
-    if (n > 0.4f) return (x + y) % 2 == 0 ? c.sand : c.rust;
-    if (n < -0.5f) return (x + y) % 2 == 0 ? c.bronze : c.rust;
-    return c.rust;
+    if (hash3(x, y, 92) % 19u == 0) return c.plum;
+    if (n > 0.4f) return (x + y) % 2 == 0 ? c.rust : c.umber;
+    if (n < -0.5f) return (x + y) % 2 == 0 ? c.plum : c.umber;
+    return c.umber;
 }
 
 // A plateau of red rock; where the ground lies south of it a cliff face drops down.
@@ -70,13 +72,13 @@ int rockColour(const Colours& c, int mask, int x, int y) {
     auto inside = [&](int yy) { return cornerDistance(mask, x, yy, 1.5f, 93) >= 0; };
     const float d = cornerDistance(mask, x, y, 1.5f, 93);
     if (d >= 1.0f) return rockTop(c, x, y);
-    if (d >= 0.0f) return inside(y - 2) ? c.umber : c.skin;
+    if (d >= 0.0f) return inside(y - 2) ? c.plum : c.rust;
     for (int k = 1; k <= 5; ++k)
-        if (inside(y - k)) return (x % 3 == 0 || k >= 4) ? c.plum : c.umber;
+        if (inside(y - k)) return (x % 3 == 0 || k >= 4) ? c.ink : c.plum;
     // The side walls show as a narrow darker band.
     for (int k = 1; k <= 2; ++k)
         if (cornerDistance(mask, x - k, y, 1.5f, 93) >= 0 || cornerDistance(mask, x + k, y, 1.5f, 93) >= 0)
-            return (y % 3 == 0) ? c.plum : c.umber;
+            return (y % 3 == 0) ? c.ink : c.plum;
     if (d > -1.2f || inside(y - 6)) return c.olive;
     return grassTexture(c, x, y);
 }

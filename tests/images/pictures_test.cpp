@@ -225,6 +225,13 @@ TEST(Pictures, BossHitPictureBrightensTheBossWithoutCoveringIt) {
     EXPECT_LE(f.nearWhiteShare, 0.30);
     EXPECT_GE(f.meanChange, 12.0);
     EXPECT_LE(f.meanChange, 90.0);
+    // Several shots overlap the boss at once under AUTO fire and each draws the hit
+    // picture again: three in one frame still leave the boss its colours.
+    readability::Image thrice = boss;
+    for (int k = 0; k < 3; ++k) readability::blendOnto(thrice, hit, 0, 0);
+    readability::BlendFigures three = readability::hitBlend(boss, thrice);  // thrice is opaque on the boss
+    EXPECT_LE(three.nearWhiteShare, 0.30);
+    EXPECT_LE(three.meanChange, 120.0);
 
     // The figures tell a veil from a cover: an opaque white copy of the boss fails them.
     readability::Image cover = boss;
@@ -234,17 +241,16 @@ TEST(Pictures, BossHitPictureBrightensTheBossWithoutCoveringIt) {
     EXPECT_GT(white.nearWhiteShare, 0.30);
     EXPECT_GT(white.meanChange, 90.0);
 
-    // The boss's fan bullets stay readable over the flashed boss.
-    readability::Image flashed = boss;
-    readability::blendOnto(flashed, hit, 0, 0);
+    // Bullets stay readable over the boss flashed three times over.
     readability::Image bullets = loadImage("tama.png");
-    for (int k = 0; k < 24; k += 6) {
-        readability::Image bullet = readability::cut(bullets, 8 * k, 8, 8, 8);
-        for (int y = 8; y + 16 <= flashed.h; y += 24)
-            for (int x = 8; x + 16 <= flashed.w; x += 24)
-                EXPECT_GE(readability::standOut(bullet, readability::cut(flashed, x, y, 16, 16)),
+    for (const readability::Subject& b : readability::subjects()) {
+        if (!b.bullet) continue;
+        readability::Image bullet = readability::cut(bullets, b.x, b.y, b.w, b.h);
+        for (int y = 8; y + 16 <= thrice.h; y += 24)
+            for (int x = 8; x + 16 <= thrice.w; x += 24)
+                EXPECT_GE(readability::standOut(bullet, readability::cut(thrice, x, y, 16, 16)),
                           readability::kStandsOut)
-                    << "bullet frame " << k << " over the flashed boss at (" << x << ", " << y << ")";
+                    << "bullet at (" << b.x << ", " << b.y << ") over the flashed boss at (" << x << ", " << y << ")";
     }
 }
 
@@ -325,6 +331,21 @@ TEST(Pictures, SeaJoinsTheLaunchAndCarriesTheWarning) {
     std::array<double, 3> top = readability::screenMean(chip, map, 0, 30);
     EXPECT_GE(readability::warningGap(top), readability::kWarningLumaGap)
         << "water at the top " << top[0] << "," << top[1] << "," << top[2];
+}
+
+// The menu items are drawn over the title picture at rows 180..236 from x 80, the cursor
+// at about x 60: the water behind them is one flat colour, not a dither.
+TEST(Pictures, TitleMenuSitsOnACalmBand) {
+    Pixels p = load(dataPath("title.png"));
+    ASSERT_FALSE(p.rgba.empty());
+    int pairs = 0, changes = 0;
+    for (int y = 178; y < 240; ++y)
+        for (int x = 56; x < 200; ++x) {
+            pairs += 2;
+            changes += std::memcmp(&p.rgba[(size_t(y) * p.w + x) * 4], &p.rgba[(size_t(y) * p.w + x + 1) * 4], 4) != 0;
+            changes += std::memcmp(&p.rgba[(size_t(y) * p.w + x) * 4], &p.rgba[(size_t(y + 1) * p.w + x) * 4], 4) != 0;
+        }
+    EXPECT_LE(changes * 100, pairs * 2) << changes << " colour changes in " << pairs << " neighbour pairs";
 }
 
 std::vector<char> bytes(const fs::path& p) {

@@ -130,11 +130,11 @@ Canvas hitGlow(const Sprite& lit, int outlineColour) {
         for (int x = 0; x < lit.w; ++x) {
             if (!lit.solid(x, y)) continue;
             if (!body(x, y)) {
-                c.put(x, y, rgba(C("yellow"), 200));
+                c.put(x, y, rgba(C("yellow"), 128));
                 continue;
             }
             bool rim = !body(x - 1, y) || !body(x + 1, y) || !body(x, y - 1) || !body(x, y + 1);
-            c.put(x, y, rim ? rgba(C("white"), 150) : rgba(C("white"), 56));
+            c.put(x, y, rim ? rgba(C("white"), 96) : rgba(C("white"), 24));
         }
     return c;
 }

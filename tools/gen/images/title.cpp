@@ -107,6 +107,9 @@ int drawText(Sprite& s, int x, int y, const std::string& text, int c, int scale)
     return x - start;
 }
 
+// Rows of the title picture kept calm behind the menu.
+constexpr int kMenuBandTop = 176, kMenuBandBottom = 242;
+
 Canvas titlePicture() {
     Sprite s(240, 320, C("ink"));
     const int horizon = 150;
@@ -135,6 +138,11 @@ Canvas titlePicture() {
         fillRect(s, 174 + shift, y, half - 4, 1, i < 3 ? C("yellow") : C("orange"));
         fillRect(s, 12 + (i * 29) % 90, y + 1, 8, 1, C("purple"));
     }
+    // A calm band of still dark water behind GAME PLAY / OPTION / EXIT (drawn at picture
+    // rows 180..236) and the cursor to their left, so the grey items read on one flat colour.
+    fillRect(s, 0, kMenuBandTop, 240, kMenuBandBottom - kMenuBandTop, C("ink"));
+    fillRect(s, 0, kMenuBandTop - 1, 240, 1, C("navy"));
+    fillRect(s, 0, kMenuBandBottom, 240, 1, C("navy"));
     for (int i = 0; i < 26; ++i) {  // distant wave glints outside the menu band
         int x = rng.range(236), y = 244 + rng.range(74);
         fillRect(s, x, y, 3, 1, C("navy"));

@@ -96,7 +96,7 @@ int shallowTexture(const Colours& c, int x, int y) {
 // enough that dark text and the red warning read over it.
 int deepTexture(const Colours& c, int x, int y) {
     const float n = tileNoise(static_cast<float>(x), static_cast<float>(y), 31, 4);
-    if (n < -0.55f && (x + y) % 2 == 0) return c.navy;
+    if (n < -0.7f && (x + y) % 2 == 0) return c.navy;
     return c.sea;
 }
 
@@ -165,7 +165,7 @@ int coastColour(const Colours& c, int x, int y, float d) {
 void drawWaterTiles(Picture& sheet, const Colours& c) {
     auto deep = [&](int x, int y) { return deepTexture(c, x, y); };
     auto shallow = [&](int x, int y) { return shallowTexture(c, x, y); };
-    const WaveColours deepWaves{c.navy, c.sky, c.ice}, shallowWaves{c.sea, c.cyan, c.ice};
+    const WaveColours deepWaves{c.navy, c.navy, c.sky}, shallowWaves{c.sea, c.cyan, c.ice};
     for (int v = 0; v < 4; ++v)
         for (int f = 0; f < 3; ++f) {
             const int step = f == 0 ? 0 : f == 1 ? 180 : 184;  // 28 -> 208 -> 212, 44 -> 224 -> 228

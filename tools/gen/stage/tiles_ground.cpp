@@ -21,9 +21,9 @@ int canopyColour(const Colours& c, int x, int y, bool autumn) {
     if (bestGap > 0) return c.slate;
     const bool dark = best == 3, odd = autumn && best == 1;
     if (bestGap > -1.2f && bdx + bdy > 0.5f) return odd ? c.bronze : (dark ? c.slate : c.forest);
-    // Autumn crowns catch the light in lime, never in the yellow of an enemy bullet.
-    if (bdx + bdy < -0.45f * radius[best] && bestR > 1.2f && bestGap < -1.0f) return odd ? c.lime : (dark ? c.teal : c.grass);
-    return odd ? c.moss : (dark ? c.forest : c.teal);
+    // Autumn crowns are dull olive lit in moss: no bright spot that could pass for a bullet.
+    if (bdx + bdy < -0.45f * radius[best] && bestR > 1.2f && bestGap < -1.0f) return odd ? c.moss : (dark ? c.teal : c.grass);
+    return odd ? c.olive : (dark ? c.forest : c.teal);
 }
 
 float roundness(int x, int y, float cx, float cy) {

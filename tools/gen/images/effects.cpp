@@ -70,6 +70,7 @@ Sprite explosionFrame(int frame, const std::vector<Blob>& blobs, double cx, doub
         for (int i = 0; i < 10; ++i) {
             double a = rng.unit() * 6.2831853, d = radius[frame] + 3 + rng.range(10) + frame * 4;
             int x = int(cx + std::cos(a) * d), y = int(cy + std::sin(a) * d);
+            if (x < 3 || y < 2 || x > 77 || y > 77) continue;  // a spark never reaches the cell's border
             s.set(x, y, i % 2 ? yellow : white);
             s.set(x + (std::cos(a) > 0 ? -1 : 1), y, orange);
         }

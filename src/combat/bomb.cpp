@@ -39,7 +39,8 @@ void triggerBomb() {
 }
 
 // Grows the blast, then clears the bullets and destroys the enemies inside it, whatever
-// their hit points. The last update still acts. Unpaused frames only.
+// their hit points; a turret whose tank was destroyed leaves with it. The last update still
+// acts. Unpaused frames only.
 void updateBomb() {
     if (bombActive != 1) return;
     bombRadius += 2.0f;
@@ -67,6 +68,7 @@ void updateBomb() {
             e.active = 0;
         }
     }
+    dropOrphanedTurrets();
 }
 
 // Draws the blast as a half-transparent green disc. Stage frame, every frame.

@@ -261,8 +261,9 @@ void shotsNearBox(float left, float right, float top, float bottom, ShotBits& ou
 }  // namespace
 
 // Tests every live enemy, in the table's sorted order, against every live shot in table
-// order; the box is written into an enemy when some shot is live at its turn.
-// Stage frame, every frame (also while paused).
+// order; the box is written into an enemy when some shot is live at its turn. A turret whose
+// tank was destroyed leaves the table after the walk. Stage frame, every frame (also while
+// paused).
 void testShotsAgainstEnemies() {
     int liveShots = -1;  // the shots are sorted into bands at the first live enemy
     for (auto& e : enemyTable) {
@@ -295,4 +296,5 @@ void testShotsAgainstEnemies() {
             }
         }
     }
+    dropOrphanedTurrets();
 }

@@ -10,7 +10,8 @@ EnemySlot enemyTable[enemySlotCount];
 
 // Fills the first free slot in the table's current order; a full table drops the enemy.
 // Called by spawnFromGrid.
-void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int pairRole) {
+void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int pairRole,
+                int pairNumber) {
     for (EnemySlot& e : enemyTable) {
         if (e.active != 0) continue;
         e.x = static_cast<float>(stageX + 200);
@@ -24,6 +25,7 @@ void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int p
         e.drawAngle = 270.0f;
         e.type4TurnedBack = 0.0f;
         e.type6TurnedBack = 0.0f;
+        e.pairNumber = pairNumber;
         return;
     }
 }
@@ -49,6 +51,14 @@ const SpawnKind spawnKinds[7] = {
     {10, 2, false, 0, 0},   // 6: large craft
 };
 
+// A number no live enemy carries, for a new pair: one above the highest in use.
+int freshPairNumber() {
+    int highest = 0;
+    for (const EnemySlot& e : enemyTable)
+        if (e.active != 0 && e.pairNumber > highest) highest = e.pairNumber;
+    return highest + 1;
+}
+
 }  // namespace
 
 // First step of an unpaused stage frame: when the scroll sits on a row boundary, releases
@@ -63,8 +73,10 @@ void spawnFromGrid() {
         if (type < 1 || type > 6) continue;
         const SpawnKind& kind = spawnKinds[type];
         if (kind.pair && !pairsAllowed) continue;
-        spawnEnemy(16 * c, -32, kind.drawOrder, type, kind.hitPoints, 0);
-        if (kind.pair) spawnEnemy(16 * c, -32, kind.followerDrawOrder, type, kind.followerHitPoints, 1);
+        const int pair = kind.pair ? freshPairNumber() : 0;
+        spawnEnemy(16 * c, -32, kind.drawOrder, type, kind.hitPoints, 0, pair);
+        if (kind.pair)
+            spawnEnemy(16 * c, -32, kind.followerDrawOrder, type, kind.followerHitPoints, 1, pair);
     }
 }
 

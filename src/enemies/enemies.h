@@ -19,6 +19,8 @@ struct EnemySlot {
     float drawAngle;         // degrees, picks the body cell
     float type4TurnedBack;   // 0.0 or 1.0
     float type6TurnedBack;   // 0.0 or 1.0
+    std::int32_t pairNumber; // shared by the two enemies of a pair, 0 for a single enemy;
+                             // travels with the slot through the depth sort
 };
 
 constexpr int enemySlotCount = 100;
@@ -26,7 +28,14 @@ extern EnemySlot enemyTable[enemySlotCount];
 
 // Takes the first inactive slot in the table's current order; drops the enemy when none.
 // stageX is 16 * column, y is -32 (the enemy starts at (stageX + 200, y + 80)).
-void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int pairRole);
+void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int pairRole,
+                int pairNumber = 0);
+
+// The live tank (type-3 leader) that a turret was spawned with, or nullptr once it has left.
+const EnemySlot* tankOf(const EnemySlot& turret);
+// Takes out of the table every turret whose own tank has left it. Run at the end of each step
+// that can remove a tank: the bomb and the shot hit test (the enemy update handles its own).
+void dropOrphanedTurrets();
 
 // Stage frame steps.
 void spawnFromGrid();  // releases the grid row reaching the top of the view

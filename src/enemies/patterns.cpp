@@ -63,14 +63,16 @@ void stepTankLeader(EnemySlot& e) {
     if (onFiringRow(e)) spawnEnemyBullet(bulletX(e), bulletY(e), AtPlayer, 2, 0.0f, 1);
 }
 
-// Tank turret: rides on the last type-3 leader in table order (live or not) and fires
-// straight at the ship.
+// Tank turret: rides on the tank it was spawned with and fires straight at the ship. A
+// turret whose tank has left the table (shot, bombed or retired earlier in this walk, as the
+// tank always comes first in table order) leaves with it and does not fire.
 void stepTankFollower(EnemySlot& e) {
-    for (const EnemySlot& leader : enemyTable) {
-        if (leader.type == 3 && leader.pairRole == 0) {
-            e.x = leader.x;
-            e.y = leader.y;
-        }
+    if (const EnemySlot* tank = tankOf(e)) {
+        e.x = tank->x;
+        e.y = tank->y;
+    } else if (e.pairNumber != 0) {
+        e.active = 0;
+        return;
     }
     if (onFiringRow(e)) {
         const float a = angleTo(playerX, playerY, e.x, e.y);
@@ -101,6 +103,27 @@ void stepLargeCraft(EnemySlot& e) {
 }
 
 }  // namespace
+
+// Pair numbers survive the depth sort, which moves whole slots; slot numbers do not.
+// A turret with pair number 0 belongs to no tank (only hand-built tables have one).
+const EnemySlot* tankOf(const EnemySlot& turret) {
+    if (turret.pairNumber == 0) return nullptr;
+    for (const EnemySlot& tank : enemyTable) {
+        if (tank.active == 1 && tank.type == 3 && tank.pairRole == 0 &&
+            tank.pairNumber == turret.pairNumber)
+            return &tank;
+    }
+    return nullptr;
+}
+
+// Called by updateBomb and testShotsAgainstEnemies after their walk, so a turret leaves in the
+// frame its tank is destroyed; until then it stays a target like any other enemy.
+void dropOrphanedTurrets() {
+    for (EnemySlot& e : enemyTable) {
+        if (e.active == 1 && e.type == 3 && e.pairRole == 1 && e.pairNumber != 0 && !tankOf(e))
+            e.active = 0;
+    }
+}
 
 // Enemy step of an unpaused stage frame, in the order left by the last sort: each live enemy
 // runs its type's pattern, then is retired without explosion once outside the stage area.

@@ -60,7 +60,7 @@ public:
     // A live enemy placed directly into a slot, as spawnEnemy would leave it.
     static EnemySlot& place(int slot, int type, float x, float y, int pairRole = 0) {
         EnemySlot& e = enemyTable[slot];
-        e = EnemySlot{x, y, 0, type, pairRole, 0, 0, 0, 1, 270.0f, 270.0f, 0.0f, 0.0f};
+        e = EnemySlot{x, y, 0, type, pairRole, 0, 0, 0, 1, 270.0f, 270.0f, 0.0f, 0.0f, 0};
         return e;
     }
 

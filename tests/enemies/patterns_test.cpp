@@ -172,40 +172,56 @@ TEST_F(EnemyTest, TankLeaderFiresOnTheMarkAtTheShip) {
     EXPECT_EQ(bullets[0]->angle, angleTo(playerX, playerY, 315, 96));
 }
 
-TEST_F(EnemyTest, FollowersRideOnTheLastLeaderInTableOrder) {
-    EnemySlot& moving = place(0, 3, 300, 100);
-    moving.heading = 180;
-    place(1, 3, 0, 0, 1);
-    EnemySlot& dead = place(2, 3, 350, 120);
-    dead.active = 0;
-    place(3, 3, 0, 0, 1);
+TEST_F(EnemyTest, TurretsRideTheirOwnTankWhateverTheTableOrder) {
+    // As the depth sort leaves them: tanks first, then turrets, here in the crossed order,
+    // with a retired tank last among the tanks. Each turret follows its own pair number.
+    EnemySlot& first = place(0, 3, 300, 100);
+    first.heading = 180;
+    first.pairNumber = 2;
+    EnemySlot& second = place(1, 3, 400, 100);
+    second.heading = 0;
+    second.pairNumber = 1;
+    EnemySlot& retired = place(2, 3, 350, 400.5f);
+    retired.active = 0;
+    retired.pairNumber = 3;
+    place(3, 3, 0, 0, 1).pairNumber = 1;
+    place(4, 3, 0, 0, 1).pairNumber = 2;
     updateEnemies();
-    EXPECT_EQ(moving.x, 299.0f);
-    for (int slot : {1, 3}) {
-        EXPECT_EQ(enemyTable[slot].x, 350.0f) << slot;
-        EXPECT_EQ(enemyTable[slot].y, 120.0f) << slot;
-    }
-    EXPECT_EQ(dead.x, 350.0f);  // an inactive leader does not move
+    ASSERT_EQ(first.x, 299.0f);
+    ASSERT_EQ(second.x, 401.0f);
+    EXPECT_EQ(enemyTable[3].x, 401.0f);
+    EXPECT_EQ(enemyTable[3].y, second.y);
+    EXPECT_EQ(enemyTable[4].x, 299.0f);
+    EXPECT_EQ(enemyTable[4].y, first.y);
+    EXPECT_EQ(enemyTable[3].active + enemyTable[4].active, 2);
+    EXPECT_EQ(retired.x, 350.0f);  // an inactive tank does not move
 }
 
-TEST_F(EnemyTest, FollowerOfAStillLeaderOnTheMarkFiresEveryFrame) {
-    place(0, 3, 350, 160).active = 0;
-    place(1, 3, 0, 0, 1);
+TEST_F(EnemyTest, TurretFiresAtTheShipFromItsTanksNewPlace) {
+    EnemySlot& tank = place(0, 3, 350, 158);  // moves 2 down (heading 270) onto the mark
+    tank.pairNumber = 1;
+    place(1, 3, 0, 0, 1).pairNumber = 1;
     playerX = 250;
     playerY = 300;
-    const std::vector<int> draws = drawsFrom(11, 4);
-    for (int frame = 0; frame < 3; ++frame) updateEnemies();
+    updateEnemies();
+    ASSERT_EQ(tank.y, 160.0f);
     const auto bullets = activeBullets();
-    ASSERT_EQ(bullets.size(), 3u);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(bullets[k]->x, 366.0f);
-        EXPECT_EQ(bullets[k]->y, 176.0f);
-        EXPECT_EQ(bullets[k]->bulletSprite, 2);
-        // Aimed from the follower's top-left corner, not from the bullet's start.
-        EXPECT_EQ(bullets[k]->angle, angleTo(250, 300, 350, 160));
-        EXPECT_EQ(bullets[k]->animFrame, draws[k] % 24);
-    }
-    EXPECT_EQ(gameRand(), draws[3]);
+    ASSERT_EQ(bullets.size(), 2u);  // the tank's, then the turret's
+    EXPECT_EQ(bullets[1]->bulletSprite, 2);
+    EXPECT_EQ(bullets[1]->x, 366.0f);
+    EXPECT_EQ(bullets[1]->y, 176.0f);
+    // Aimed from the turret's top-left corner, not from the bullet's start.
+    EXPECT_EQ(bullets[1]->angle, angleTo(250, 300, 350, 160));
+}
+
+TEST_F(EnemyTest, TurretWhoseTankHasLeftLeavesWithoutFiring) {
+    // The old tank sits on a firing mark; a turret left behind there would fire every frame.
+    place(0, 3, 350, 160).active = 0;
+    enemyTable[0].pairNumber = 4;
+    place(1, 3, 350, 160, 1).pairNumber = 4;
+    updateEnemies();
+    EXPECT_EQ(enemyTable[1].active, 0);
+    EXPECT_TRUE(activeBullets().empty());
 }
 
 TEST_F(EnemyTest, FighterDipsToTwoHundredThenClimbs) {

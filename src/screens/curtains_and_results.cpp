@@ -57,12 +57,15 @@ std::int32_t defeatGrey = 255;
 std::int32_t defeatFadeStep = 5;
 std::int32_t defeatLeaving = 0;
 std::int32_t defeatMusicStopped = 0;
-std::int32_t defeatZWasDown = 0, defeatSpaceWasDown = 0;
+// The result screens' key records start every visit as if Z and Space had been held the frame
+// before: a key still held from the stage (fire, in AUTO mode) confirms only once it has been
+// released and pressed again. Set at program start and again whenever a screen leaves.
+std::int32_t defeatZWasDown = 1, defeatSpaceWasDown = 1;
 
 std::int32_t clearColourLimit = 255;
 std::int32_t clearFadeStep = 5;
 std::int32_t clearLeaving = 0;
-std::int32_t clearZWasDown = 0, clearSpaceWasDown = 0;
+std::int32_t clearZWasDown = 1, clearSpaceWasDown = 1;
 
 namespace {
 
@@ -110,7 +113,9 @@ void runDefeatScreen() {
             defeatLeaving = 0;
             defeatGrey = 255;
             defeatMusicStopped = 0;
+            defeatZWasDown = defeatSpaceWasDown = 1;
             resetGame();
+            return;  // a press in the leaving frame must not start the next visit fading
         }
     }
 
@@ -136,7 +141,9 @@ void runClearScreen() {
             currentScene = Title;
             clearLeaving = 0;
             clearColourLimit = 255;
+            clearZWasDown = clearSpaceWasDown = 1;
             resetGame();
+            return;  // a press in the leaving frame must not start the next visit fading
         }
     }
 

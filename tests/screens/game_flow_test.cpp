@@ -90,7 +90,12 @@ TEST_F(GameFlowTest, DefeatLeadsBackToAFreshTitle) {
     outcome = 4;
     EXPECT_EQ(framesInScene({KEY_INPUT_Z}), 155);
     ASSERT_EQ(currentScene, Defeat);
-    // Z still held from the stage counts as a press in the first frame: 1 + 52 frames.
+    // Z still held from the stage is no confirm: the screen waits for a new press.
+    frames({KEY_INPUT_Z}, 120);
+    ASSERT_EQ(currentScene, Defeat);
+    EXPECT_EQ(defeatLeaving, 0);
+    frames({}, 1);
+    // The new press, then 52 frames of fade.
     EXPECT_EQ(framesInScene({KEY_INPUT_Z}), 53);
     EXPECT_EQ(currentScene, Title);
     EXPECT_EQ(difficulty, 0);

@@ -60,24 +60,50 @@ TEST_F(ResultScreenTest, DefeatStopsTheStageMusicOnceThenRepeatsItsOwnTune) {
     EXPECT_TRUE(logHas(defeatTune));
 }
 
-TEST_F(ResultScreenTest, KeyHeldWhenAResultScreenStartsCountsAsAPress) {
-    frame(runDefeatScreen, {KEY_INPUT_Z});
-    EXPECT_EQ(defeatLeaving, 1);
-    frame(runClearScreen, {KEY_INPUT_SPACE});
-    EXPECT_EQ(clearLeaving, 1);
-}
+// A key held as a screen starts (fire held from the stage) is no confirm until released and
+// pressed again; this holds for the first visit and for every later one, also when the
+// leaving frame itself saw a new press.
+struct ResultScreen {
+    const char* name;
+    void (*run)();
+    std::int32_t* leaving;
+    int confirmKey;
+    int fadeFrames;  // frames after the confirming one, the last of them leaving
+};
 
-TEST_F(ResultScreenTest, PressInTheLeavingFrameStartsTheNextVisitFading) {
-    defeatLeaving = 1;
-    defeatGrey = 4;
-    currentScene = Defeat;
-    frame(runDefeatScreen, {KEY_INPUT_Z});
-    EXPECT_EQ(currentScene, Title);
-    EXPECT_EQ(defeatLeaving, 1);
+const ResultScreen resultScreens[] = {
+    {"defeat", runDefeatScreen, &defeatLeaving, KEY_INPUT_Z, 52},
+    {"clear", runClearScreen, &clearLeaving, KEY_INPUT_SPACE, 51},
+};
+
+TEST_F(ResultScreenTest, HeldKeyWaitsForAFreshPressOnEveryVisit) {
+    for (const ResultScreen& screen : resultScreens) {
+        SCOPED_TRACE(screen.name);
+        for (int visit = 0; visit < 2; ++visit) {
+            currentScene = screen.run == runDefeatScreen ? Defeat : Clear;
+            for (int i = 0; i < 30; ++i) frame(screen.run, {screen.confirmKey});
+            EXPECT_EQ(*screen.leaving, 0) << "visit " << visit;
+            frame(screen.run);
+            EXPECT_EQ(*screen.leaving, 0);
+            frame(screen.run, {screen.confirmKey});
+            EXPECT_EQ(*screen.leaving, 1);
+            int frames = 0;
+            // The key goes down and up through the fade and is pressed in the leaving frame.
+            while (currentScene != Title && frames < 100) {
+                ++frames;
+                const bool held = (screen.fadeFrames - frames) % 2 == 0;
+                frame(screen.run, held ? std::initializer_list<int>{screen.confirmKey}
+                                       : std::initializer_list<int>{});
+            }
+            EXPECT_EQ(frames, screen.fadeFrames);
+            EXPECT_EQ(*screen.leaving, 0) << "the leaving press carried into the next visit";
+        }
+    }
 }
 
 TEST_F(ResultScreenTest, ClearFadesOver51FramesWithColoursBelowTheLimit) {
     currentScene = Clear;
+    frame(runClearScreen);
     frame(runClearScreen, {KEY_INPUT_Z});
     ASSERT_EQ(clearLeaving, 1);
     int frames = 0;

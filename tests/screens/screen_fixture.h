@@ -70,11 +70,11 @@ inline void putScreensAtStart() {
     defeatGrey = 255;
     defeatFadeStep = 5;
     defeatLeaving = defeatMusicStopped = 0;
-    defeatZWasDown = defeatSpaceWasDown = 0;
+    defeatZWasDown = defeatSpaceWasDown = 1;  // as at program start: a visit needs a new press
     clearColourLimit = 255;
     clearFadeStep = 5;
     clearLeaving = 0;
-    clearZWasDown = clearSpaceWasDown = 0;
+    clearZWasDown = clearSpaceWasDown = 1;
 }
 
 class ScreenTest : public ::testing::Test {

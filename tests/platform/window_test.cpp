@@ -76,6 +76,20 @@ TEST_F(Window, AKeyTappedWithinOneFrameCountsAsHeldInTheNext) {
     EXPECT_EQ(CheckHitKey(KEY_INPUT_Z), 0);
 }
 
+TEST_F(Window, AnAutoRepeatedKeyDownIsNoTap) {
+    // A key held past the repeat delay, released in a frame that also got a repeat event.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_Z;
+    e.key.repeat = 1;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    SDL_PushEvent(&e);
+    ProcessMessage();
+    EXPECT_EQ(CheckHitKey(KEY_INPUT_Z), 0);
+}
+
 // On a machine without a sound device (as under Xvfb here) the mixer falls back to the
 // dummy driver: sounds load and play, silently, in real time.
 TEST_F(Window, SoundWorksWithOrWithoutASoundDevice) {

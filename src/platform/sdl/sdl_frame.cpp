@@ -221,7 +221,11 @@ int SdlBackend::processMessage() {
         while (SDL_PollEvent(&event)) {
             if (handleGamepadEvent(event)) continue;
             if (isWindowModeToggle(event)) toggleFullScreen(window);
-            if (event.type == SDL_KEYDOWN) tapped[event.key.keysym.scancode] = true;
+            // A key pressed and released between two frames still counts once; auto-repeat
+            // events are no taps, or a key released in a frame that also got one would
+            // read as held one frame after its release.
+            if (event.type == SDL_KEYDOWN && !event.key.repeat)
+                tapped[event.key.keysym.scancode] = true;
             if (event.type == SDL_QUIT) closed = true;
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed = true;

@@ -77,6 +77,20 @@ std::vector<std::string> replayNames() {
     return names;
 }
 
+// Plays a key script on the replays' data folder; the state lines go to `out`.
+void play(const fs::path& keys, const std::string& args, const std::string& out) {
+    static const fs::path data = replayDataFolder();
+    const std::string command = "'" + runner + "' --input '" + keys.string() + "' --data '" +
+                                data.string() + "'" + args + " >'" + out + "' 2>'" + out + ".err'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << command << "\n" << statelines::tail(out + ".err");
+}
+
+std::string outputPath(const std::string& name) {
+    return ::testing::TempDir() + "brellimar_replay_" + name + "_" + std::to_string(getpid()) + ".out";
+}
+
 class Replay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Replay, StateLinesMatchTheRecording) {
@@ -84,14 +98,9 @@ TEST_P(Replay, StateLinesMatchTheRecording) {
     const fs::path states = replayDir / (GetParam() + ".states");
     const std::string args = runnerArguments(keys);
     ASSERT_FALSE(args.empty()) << keys << " has no '# runner:' line";
-    static const fs::path data = replayDataFolder();
-    const std::string out =
-        ::testing::TempDir() + "brellimar_replay_" + GetParam() + "_" + std::to_string(getpid()) + ".out";
-    const std::string command = "'" + runner + "' --input '" + keys.string() + "' --data '" +
-                                data.string() + "'" + args + " >'" + out + "' 2>'" + out + ".err'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << command << "\n" << statelines::tail(out + ".err");
+    const std::string out = outputPath(GetParam());
+    play(keys, args, out);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> played = readLines(out);
     ASSERT_FALSE(played.empty());
 
@@ -177,6 +186,41 @@ TEST(ReplayRecordings, FollowTheGameTimeline) {
         ASSERT_FALSE(line.empty()) << fact.replay << " records no line for frame " << fact.frame;
         EXPECT_EQ(statelines::field(line, fact.field), fact.value) << fact.replay << " frame " << fact.frame << ": " << fact.why;
     }
+}
+
+// Fire held from the stage into the defeat screen: Hard, MANUAL, the ship sits still with Z
+// held until its last life is lost. The screen waits; a release and a new press start the
+// 52-frame fade. (The clear screen's case is in hard_two_games above.)
+TEST(ResultScreens, FireHeldIntoTheDefeatScreenWaitsForAFreshPress) {
+    const fs::path keys = ::testing::TempDir() + "brellimar_defeat_fire_held_" + std::to_string(getpid()) + ".keys";
+    std::ofstream(keys) << "# Title: OPTION; Hard, MANUAL, EXIT; GAME PLAY; two confirms\n"
+                           "30 Down\n31\n40 Space\n41\n60 Left\n61\n70 Down\n71\n80 Z\n81\n"
+                           "90 Up\n91\n100 Up\n101\n110 Z\n111\n130 Up\n131\n140 Z\n141\n"
+                           "400 Z\n401\n410 Space\n411\n"
+                           "# fire held from the stage on, released at 3600, pressed at 3610\n"
+                           "700 Z\n3600\n3610 Z\n3620\n";
+    const std::string out = outputPath("defeat_fire_held");
+    play(keys, " --frames 3700 --no-draw --state-every 1", out);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> lines = readLines(out);
+    ASSERT_EQ(lines.size(), 3700u);
+    auto at = [&](long frame, const char* name) { return statelines::field(lines[frame - 1], name); };
+    long defeatFrom = 0;
+    for (long f = 1; f <= 3700 && !defeatFrom; ++f)
+        if (at(f, "currentScene") == "4") defeatFrom = f;
+    ASSERT_GT(defeatFrom, 700);
+    ASSERT_LT(defeatFrom, 3500) << "the game is lost well before the key is released";
+    for (long f = defeatFrom; f < 3610; ++f) {
+        ASSERT_EQ(at(f, "currentScene"), "4") << "frame " << f;
+        ASSERT_EQ(at(f, "defeatLeaving"), "0") << "frame " << f << ": Z held since the stage confirmed";
+    }
+    EXPECT_EQ(at(3610, "defeatLeaving"), "1");
+    EXPECT_EQ(at(3610, "defeatGrey"), "255");
+    EXPECT_EQ(at(3611, "defeatGrey"), "250");
+    EXPECT_EQ(at(3661, "currentScene"), "4");
+    EXPECT_EQ(at(3661, "defeatGrey"), "0");
+    EXPECT_EQ(at(3662, "currentScene"), "0") << "52 frames of fade after the press";
+    EXPECT_EQ(at(3662, "defeatGrey"), "255");
 }
 
 // The comparison itself: a changed field is named with both values, a missing line counted.

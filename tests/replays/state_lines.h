@@ -28,14 +28,25 @@ inline std::string tail(const std::filesystem::path& path, std::size_t count = 4
     return out;
 }
 
-// name -> value pairs of one flat JSON state line, in order; string values keep their quotes.
+// name -> value pairs of one JSON state line, in order; string values keep their quotes and
+// an array value (the runner's enemyList) is kept whole, brackets included.
 inline std::vector<std::pair<std::string, std::string>> fieldsOf(const std::string& line) {
     std::vector<std::pair<std::string, std::string>> fields;
     std::string body = line;
     if (!body.empty() && body.front() == '{') body.erase(0, 1);
     if (!body.empty() && body.back() == '}') body.pop_back();
-    std::istringstream parts(body);
-    for (std::string part; std::getline(parts, part, ',');) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (char c : body) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if (c == ',' && depth == 0) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    if (body.empty()) parts.clear();
+    for (const std::string& part : parts) {
         const auto colon = part.find(':');
         std::string name = part.substr(0, colon);
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());

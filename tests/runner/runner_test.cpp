@@ -98,7 +98,9 @@ TEST(Runner, PrintsOneStateLinePerChosenPassWithEveryField) {
         "bossActive", "bossDefeated", "bossHitPoints", "bossX", "bossY", "bossPhase",
         "warningCounter", "bombActive", "bombRadius", "titleSelection", "optionCursor",
         "carouselAngle", "curtainPhase", "enemies", "enemyBullets", "playerShots", "explosions",
-        "fragments", "sparks", "checksum"};
+        "fragments", "sparks", "checksum", "musicTestTrack", "soundTestNumber",
+        "trackInfoTimer", "turningForward", "turningBackward", "confirmCount", "launchCounter",
+        "defeatGrey", "defeatLeaving", "clearColourLimit", "clearLeaving"};
     std::string expectedKeys;
     for (const char* n : names) expectedKeys += std::string(expectedKeys.empty() ? "" : ",") + n;
     std::string keys;
@@ -164,6 +166,57 @@ TEST(Runner, DrawingOrNotGivesTheSameStateLines) {
     // The run did leave the title, and the checksum follows the game from pass to pass.
     EXPECT_NE(field(drawn.out.back(), "currentScene"), "0");
     EXPECT_NE(field(drawn.out[20], "checksum"), field(drawn.out[21], "checksum"));
+}
+
+TEST(Runner, EnemyListHoldsEveryActiveSlotAsTypeRolePosition) {
+    const std::string script = writeScript("enemies.txt", intoTheStage);
+    RunResult plain = run("--input '" + script + "' --frames 1200 --state 1200 --no-draw");
+    RunResult listed = run("--input '" + script + "' --frames 1200 --state-every 100 --no-draw --enemies");
+    ASSERT_EQ(listed.code, 0);
+    ASSERT_EQ(listed.out.size(), 12u);
+    ASSERT_EQ(plain.out.size(), 1u);
+    EXPECT_EQ(plain.out[0].find("enemyList"), std::string::npos);
+    // The list is the last field and changes nothing before it.
+    const std::string& last = listed.out.back();
+    const auto at = last.find(",\"enemyList\":[");
+    ASSERT_NE(at, std::string::npos) << last;
+    EXPECT_EQ(last.substr(0, at) + "}", plain.out[0]);
+    int entriesSeen = 0;
+    for (const std::string& line : listed.out) {
+        const std::string list = line.substr(line.find("\"enemyList\":") + 12);
+        int entries = 0;
+        for (std::size_t open = list.find('[', 1); open != std::string::npos; open = list.find('[', open + 1)) {
+            int type = 0, role = -1;
+            float x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(list.c_str() + open, "[%d,%d,%f,%f]", &type, &role, &x, &y), 4) << list;
+            EXPECT_TRUE(type >= 1 && type <= 6) << list;
+            EXPECT_TRUE(role == 0 || role == 1) << list;
+            EXPECT_TRUE(x >= 200 && x <= 600 && y >= 8 && y <= 400) << list;
+            ++entries;
+        }
+        EXPECT_EQ(std::to_string(entries), field(line, "enemies")) << line;
+        entriesSeen += entries;
+    }
+    EXPECT_GT(entriesSeen, 0) << "the stage released enemies";
+}
+
+TEST(Runner, RelativePathsMeanTheStartingFolderNotTheDataFolder) {
+    const std::string data = tempPath("data_for_paths");
+    std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "'").c_str());
+    const std::string name = "runner_" + std::to_string(getpid()) + "_relative";
+    const std::string here = BRELLIMAR_BINARY_DIR "/";
+    std::ofstream(here + name + ".keys") << "3 S\n";
+    std::remove((here + name + ".png").c_str());
+    RunResult r = run("--data '" + data + "' --input " + name + ".keys --frames 5 --state 4 --screenshot 4:" + name + ".png");
+    EXPECT_EQ(r.code, 0);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(field(r.out[0], "paused"), "1") << "the key script was read from the starting folder";
+    std::ifstream shot(here + name + ".png");
+    EXPECT_TRUE(shot.good()) << "the screenshot lands in the starting folder";
+    std::ifstream stray(data + "/" + name + ".png");
+    EXPECT_FALSE(stray.good()) << "nothing is written into the data folder";
+    std::remove((here + name + ".keys").c_str());
+    std::remove((here + name + ".png").c_str());
 }
 
 TEST(Runner, MissingDataFolderRunsAndEscapeEndsWithZero) {

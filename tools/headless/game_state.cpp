@@ -29,6 +29,7 @@ public:
     }
     void text(const char* name, const char* v) { key(name) += std::string("\"") + v + "\""; }
     void null(const char* name) { key(name) += "null"; }
+    void raw(const char* name, const std::string& v) { key(name) += v; }
     std::string done() { return out + "}"; }
 
 private:
@@ -65,9 +66,23 @@ private:
     unsigned long long h = 14695981039346656037ULL;
 };
 
+// One [type, pairRole, x, y] per active enemy slot, in table order.
+std::string enemyList() {
+    std::string out = "[";
+    for (const EnemySlot& e : enemyTable) {
+        if (e.active == 0) continue;
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "%s[%d,%d,%.9g,%.9g]", out.size() > 1 ? "," : "",
+                      static_cast<int>(e.type), static_cast<int>(e.pairRole),
+                      static_cast<double>(e.x), static_cast<double>(e.y));
+        out += entry;
+    }
+    return out + "]";
+}
+
 }  // namespace
 
-std::string stateLine(long frame) {
+std::string stateLine(long frame, bool withEnemies) {
     Json j;
     j.field("frame", frame);
     j.field("currentScene", currentScene);
@@ -112,6 +127,19 @@ std::string stateLine(long frame) {
     char sum[20];
     std::snprintf(sum, sizeof sum, "%016llx", gameStateChecksum());
     j.text("checksum", sum);
+    // Fields added later come after the checksum, so the earlier ones keep their places.
+    j.field("musicTestTrack", musicTestTrack);
+    j.field("soundTestNumber", soundTestNumber);
+    j.field("trackInfoTimer", trackInfoTimer);
+    j.field("turningForward", turningForward);
+    j.field("turningBackward", turningBackward);
+    j.field("confirmCount", confirmCount);
+    j.field("launchCounter", launchCounter);
+    j.field("defeatGrey", defeatGrey);
+    j.field("defeatLeaving", defeatLeaving);
+    j.field("clearColourLimit", clearColourLimit);
+    j.field("clearLeaving", clearLeaving);
+    if (withEnemies) j.raw("enemyList", enemyList());
     return j.done();
 }
 

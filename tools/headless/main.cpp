@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 
 const char* const usage =
     "usage: brellimar2-headless [--input FILE] [--frames N] [--state F1,F2,...] "
-    "[--state-every N] [--screenshot F:PATH]... [--timedemo] [--no-draw] [--data DIR]";
+    "[--state-every N] [--screenshot F:PATH]... [--timedemo] [--no-draw] [--data DIR] "
+    "[--enemies]";
 
 struct RunnerOptions {
     std::string input;
@@ -32,6 +34,7 @@ struct RunnerOptions {
     bool timedemo = false;
     bool noDraw = false;
     std::string dataDir;
+    bool enemies = false;  // state lines carry the list of active enemies
 };
 
 struct BadArgument {
@@ -90,6 +93,8 @@ RunnerOptions parseArguments(int argc, char** argv) {
             o.noDraw = true;
         } else if (arg == "--data") {
             o.dataDir = take();
+        } else if (arg == "--enemies" && !hasValue) {
+            o.enemies = true;
         } else {
             throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
         }
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
     std::vector<KeyScriptLine> script;
     try {
         options = parseArguments(argc, argv);
+        // The game finds its files from the working folder, so the runner moves into the data
+        // folder; every path given on the command line means the folder it was started from.
+        if (!options.input.empty()) options.input = std::filesystem::absolute(options.input).string();
+        for (auto& shot : options.screenshots) shot.second = std::filesystem::absolute(shot.second).string();
         std::string error;
         if (!options.input.empty() && !readKeyScript(options.input, script, error))
             throw BadArgument{error};
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
         kitSetHeldKeys(keysForPass(script, pass));
         gameEnded = !gameFrame();
         if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0))
-            std::printf("%s\n", stateLine(pass).c_str());
+            std::printf("%s\n", stateLine(pass, options.enemies).c_str());
         auto shots = options.screenshots.equal_range(pass);
         for (auto it = shots.first; it != shots.second; ++it) {
             if (!kitSaveLastFrame(it->second)) {

@@ -20,7 +20,8 @@ int scanCodeForKeyName(const std::string& name);
 const std::vector<int>& keysForPass(const std::vector<KeyScriptLine>& lines, long frame);
 
 // One JSON object, without a newline: the pass number, the game's state fields, the
-// numbers of active table entries and the checksum of the whole game state.
-std::string stateLine(long frame);
+// numbers of active table entries, the checksum of the whole game state, the screens' own
+// counters, and with `withEnemies` the list of active enemy slots.
+std::string stateLine(long frame, bool withEnemies = false);
 // A 64-bit FNV-1a hash over every global and table of the game's state.
 unsigned long long gameStateChecksum();

@@ -86,7 +86,9 @@ TEST_F(EnemyTest, TurretsRideTheirOwnTanksAndLeaveWithThem) {
         tanksRetired += released - after;
         sortEnemies();
         expectEveryTankCarriesItsOwnTurret(frame);
-        if (frame == 1600) ASSERT_EQ(tanksRetired, 1) << "the lone tank is gone before the pair row";
+        if (frame == 1600) {
+            ASSERT_EQ(tanksRetired, 1) << "the lone tank is gone before the pair row";
+        }
         // Shortly after the two-tank row, a shot destroys the left tank only.
         if (frame == 1640) {
             const EnemySlot* left = tankNear(264);
@@ -99,7 +101,9 @@ TEST_F(EnemyTest, TurretsRideTheirOwnTanksAndLeaveWithThem) {
             for (const EnemySlot& e : enemyTable) {
                 tanks += isTank(e);
                 turrets += isTurret(e);
-                if (isTurret(e)) EXPECT_TRUE(e.x == rightX && e.y == rightY);
+                if (isTurret(e)) {
+                    EXPECT_TRUE(e.x == rightX && e.y == rightY);
+                }
             }
             EXPECT_EQ(tanks, 1);
             EXPECT_EQ(turrets, 1);

@@ -12,6 +12,9 @@
 
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
+#ifdef BRELLIMAR_WINDOW_ICON
+#include "window_icon.h"  // drawn by the icon generator into the build folder
+#endif
 
 namespace kit {
 namespace {
@@ -67,6 +70,21 @@ private:
     bool hadAll = false;
     std::string oldAll;
 };
+
+// The game's icon on the window, for the task bar and the window switcher; it stays when
+// the window goes full screen and back. A build without the generated pictures has none.
+void setWindowIcon(SDL_Window* window) {
+#ifdef BRELLIMAR_WINDOW_ICON
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(windowIconPixels), windowIconSize, windowIconSize, 32,
+        windowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+#else
+    (void)window;
+#endif
+}
 
 }  // namespace
 
@@ -178,6 +196,7 @@ bool SdlBackend::openVideo() {
                   : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      screenWidth, screenHeight, flags);
     if (!window) return false;
+    setWindowIcon(window);
     // Vsync only where the display runs at 60 Hz; the frame timer paces everything else.
     SDL_DisplayMode mode;
     bool sixtyHertz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&

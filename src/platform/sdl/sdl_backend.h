@@ -145,6 +145,8 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* backBuffer = nullptr;  // window: the 640x480 picture, scaled on present
+    SDL_Texture* enlarged = nullptr;    // window: the picture at a whole factor, on present
+    int enlargedFactor = 0;
     SDL_Surface* screen = nullptr;      // offscreen: the surface the renderer draws into
     SDL_Surface* lastFrame = nullptr;   // offscreen: copy of the picture at the last present
     bool lastFrameValid = false;
@@ -182,6 +184,8 @@ private:
     bool openVideo();
     bool openDisplay();
     void closeVideo();
+    void presentScaled();
+    SDL_Texture* enlargedPicture(int factor);
     void waitForNextFrame();
     void copyPresentedFrame();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
@@ -208,7 +209,6 @@ bool SdlBackend::openVideo() {
     if (!renderer) return false;
     SDL_RendererInfo info;
     softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
     backBuffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    screenWidth, screenHeight);
     if (!backBuffer || SDL_SetRenderTarget(renderer, backBuffer) != 0) return false;
@@ -218,11 +218,14 @@ bool SdlBackend::openVideo() {
 }
 
 void SdlBackend::closeVideo() {
+    if (enlarged) SDL_DestroyTexture(enlarged);
     if (backBuffer) SDL_DestroyTexture(backBuffer);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (screen) SDL_FreeSurface(screen);
     if (lastFrame) SDL_FreeSurface(lastFrame);
+    enlarged = nullptr;
+    enlargedFactor = 0;
     backBuffer = nullptr;
     renderer = nullptr;
     window = nullptr;
@@ -269,14 +272,67 @@ int SdlBackend::screenFlip() {
         if (!noDraw()) copyPresentedFrame();
         return 0;
     }
+    presentScaled();
+    waitForNextFrame();
+    return 0;
+}
+
+namespace {
+
+// Where the 640x480 picture goes on a w x h window: as large as fits with its shape kept,
+// centred between black bars (the rectangle SDL's logical size gives).
+SDL_Rect letterbox(int w, int h) {
+    const double wanted = double(screenWidth) / screenHeight, real = double(w) / h;
+    if (std::abs(wanted - real) < 0.0001) return {0, 0, w, h};
+    if (wanted > real) {
+        const int shownH = static_cast<int>(std::floor(screenHeight * (double(w) / screenWidth)));
+        return {0, (h - shownH) / 2, w, shownH};
+    }
+    const int shownW = static_cast<int>(std::floor(screenWidth * (double(h) / screenHeight)));
+    return {(w - shownW) / 2, 0, shownW, h};
+}
+
+}  // namespace
+
+// Window: the picture onto the window. It is first enlarged by the largest whole factor
+// that fits, every game pixel a block of factor x factor (nearest neighbour), then the
+// rest of the way smoothly (linear), so every game pixel comes out equally wide at any
+// window size. At a whole factor the picture goes straight to the window, nearest
+// neighbour only; below factor 2 the smooth step alone does it.
+void SdlBackend::presentScaled() {
+    SDL_SetRenderTarget(renderer, nullptr);  // the output size is the target's while one is set
+    int outW = screenWidth, outH = screenHeight;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const SDL_Rect shown = letterbox(std::max(outW, 1), std::max(outH, 1));
+    const int factor = std::max(1, std::min(shown.w / screenWidth, shown.h / screenHeight));
+    const bool whole = shown.w == factor * screenWidth && shown.h == factor * screenHeight;
+    SDL_Texture* picture = backBuffer;
+    SDL_Texture* big = whole || factor == 1 ? nullptr : enlargedPicture(factor);
+    SDL_SetTextureScaleMode(backBuffer, whole || big ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (big) {
+        SDL_SetRenderTarget(renderer, big);
+        SDL_RenderCopy(renderer, backBuffer, nullptr, nullptr);
+        picture = big;
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);  // the bars beside the scaled picture
-    SDL_RenderCopy(renderer, backBuffer, nullptr, nullptr);
+    SDL_RenderCopy(renderer, picture, nullptr, &shown);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, backBuffer);
-    waitForNextFrame();
-    return 0;
+}
+
+// The texture for the whole-factor step, made again only when the factor changes (the
+// window was resized or went full screen). Null if the renderer cannot make it; the
+// picture is then scaled smoothly in one step.
+SDL_Texture* SdlBackend::enlargedPicture(int factor) {
+    if (enlarged && enlargedFactor == factor) return enlarged;
+    if (enlarged) SDL_DestroyTexture(enlarged);
+    enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 screenWidth * factor, screenHeight * factor);
+    enlargedFactor = enlarged ? factor : 0;
+    if (enlarged) SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    return enlarged;
 }
 
 // Offscreen: the software renderer queues its work; flush it, then keep the picture.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <langinfo.h>
 #include <string>

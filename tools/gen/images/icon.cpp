@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             const std::string folder = out + "/" + std::to_string(size) + "x" + std::to_string(size);
             mkdir(out.c_str(), 0777);
             mkdir(folder.c_str(), 0777);
-            const art::Canvas picture = size == iconSize ? icon
+            const art::Canvas picture = size == iconSize  ? icon
                                         : size > iconSize ? doubled(icon)
                                                           : shrunk(icon, size);
             const std::string path = folder + "/brellimar2.png";

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -165,9 +166,14 @@ private:
     std::unordered_map<int, Graph> graphs;
     std::map<std::string, std::shared_ptr<Picture>> pictureFiles;
     std::vector<TurnedPicture> turnedPictures;
+    // window: every picture of the data folder, decoded on a second thread while the window
+    // opens; loadPicture takes its file from here (waiting for the thread the first time)
+    std::future<std::map<std::string, SDL_Surface*>> decoding;
+    std::map<std::string, SDL_Surface*> decoded;
 
     // text
     std::string fontFile;  // the default face's file, empty if none was found
+    std::future<std::string> fontSearch;  // window: fontconfig's answer, sought while the window opens
     int defaultFontType = DX_FONTTYPE_NORMAL;
     std::unordered_map<int, Font> fonts;  // 0 is the default font
     std::unordered_map<std::string, TextImage> textCache;
@@ -191,6 +197,9 @@ private:
 
     // sdl_draw.cpp
     std::shared_ptr<Picture> loadPicture(const char* file);
+    void startDecodingPictures();
+    SDL_Surface* decodedPicture(const char* file);
+    void freeDecodedPictures();
     const Graph* graph(int handle) const;
     SDL_Texture* textureFor(Picture& picture, bool transparent);
     bool drawing() const;
@@ -202,6 +211,7 @@ private:
     void freeTurnedPictures();
 
     // sdl_text.cpp
+    void startFontSearch();
     void openFonts();
     void closeFonts();
     Font* font(int handle);

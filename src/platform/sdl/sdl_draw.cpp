@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
@@ -30,15 +32,64 @@ void SdlBackend::useColor(KitColor color) {
                            static_cast<Uint8>(half ? blendParam : 255));
 }
 
+namespace {
+
+// The one place a picture file is decoded: the PNG as an ARGB8888 surface, nullptr for a
+// missing or broken file. Safe on any thread (it touches no renderer).
+SDL_Surface* decodePicture(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return argb;
+}
+
+// A file's name as the decoding thread keys it ("./Data/a.png" and "Data/a.png" alike).
+std::string pictureKey(const std::string& file) {
+    return std::filesystem::path(file).lexically_normal().string();
+}
+
+}  // namespace
+
+// Window: decodes every PNG in ./Data on a second thread, started before the window opens
+// so the decoding overlaps the window's and renderer's start (most of the start-up). The
+// game reset asks for them right after; the textures are still made on the main thread.
+void SdlBackend::startDecodingPictures() {
+    decoding = std::async(std::launch::async, [] {
+        std::map<std::string, SDL_Surface*> pictures;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("Data", error)) {
+            const std::string name = entry.path().string();
+            if (entry.path().extension() != ".png") continue;
+            if (SDL_Surface* surface = decodePicture(name)) pictures[pictureKey(name)] = surface;
+        }
+        return pictures;
+    });
+}
+
+// The decoded surface of `file`, handed over to the caller (nullptr when the thread did
+// not decode it: it is then decoded here).
+SDL_Surface* SdlBackend::decodedPicture(const char* file) {
+    if (decoding.valid()) decoded = decoding.get();
+    auto it = decoded.find(pictureKey(file));
+    if (it == decoded.end()) return decodePicture(file);
+    SDL_Surface* surface = it->second;
+    decoded.erase(it);
+    return surface;
+}
+
+void SdlBackend::freeDecodedPictures() {
+    if (decoding.valid()) decoded = decoding.get();
+    for (auto& entry : decoded) SDL_FreeSurface(entry.second);
+    decoded.clear();
+}
+
 // Loads a PNG once per file name; nullptr for a missing or broken file.
 std::shared_ptr<Picture> SdlBackend::loadPicture(const char* file) {
     if (!running || !file) return nullptr;
     auto known = pictureFiles.find(file);
     if (known != pictureFiles.end()) return known->second;
-    SDL_Surface* loaded = IMG_Load(file);
-    if (!loaded) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* argb = decodedPicture(file);
     if (!argb) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
     if (!texture) {
@@ -62,6 +113,7 @@ void SdlBackend::freePictures() {
     }
     pictureFiles.clear();
     graphs.clear();
+    freeDecodedPictures();
     freeTurnedPictures();
 }
 

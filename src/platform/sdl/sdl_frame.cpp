@@ -123,12 +123,19 @@ int SdlBackend::messageBox(void*, const char* text, const char* caption, int) {
 int SdlBackend::init() {
     if (running || takeInitFailure()) return -1;
     if (SDL_Init(0) != 0) return -1;
+    IMG_Init(IMG_INIT_PNG);  // before the decoding thread, which would start it too
+    if (!offscreen) {
+        startDecodingPictures();
+        startFontSearch();
+    }
     if (!openVideo()) {
+        if (fontSearch.valid()) fontSearch.get();
+        freeDecodedPictures();
         closeVideo();
+        IMG_Quit();
         SDL_Quit();
         return -1;
     }
-    IMG_Init(IMG_INIT_PNG);
     openFonts();
     openAudio();
     if (!offscreen) openGamepads();

@@ -68,9 +68,16 @@ void destroyText(TextImage& image) {
 }  // namespace
 
 // The default font always has its outline face ready: ChangeFontType may switch the edge on.
+// Window: fontconfig's search for the default face (its first call reads the whole font
+// configuration) runs on a second thread while the window opens.
+void SdlBackend::startFontSearch() {
+    fontSearch = std::async(std::launch::async, [] { return fontFileFor(defaultFace); });
+}
+
 void SdlBackend::openFonts() {
+    const std::string found = fontSearch.valid() ? fontSearch.get() : fontFileFor(defaultFace);
     if (TTF_Init() != 0) return;
-    fontFile = fontFileFor(defaultFace);
+    fontFile = found;
     fonts[0] = openFont(fontFile, defaultFontSize, true);
 }
 

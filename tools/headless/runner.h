@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/checksum.h"
+
 // Keys held from main-loop pass `frame` on, until the next entry.
 struct KeyScriptLine {
     long frame;
@@ -23,5 +25,3 @@ const std::vector<int>& keysForPass(const std::vector<KeyScriptLine>& lines, lon
 // numbers of active table entries, the checksum of the whole game state, the screens' own
 // counters, and with `withEnemies` the list of active enemy slots.
 std::string stateLine(long frame, bool withEnemies = false);
-// A 64-bit FNV-1a hash over every global and table of the game's state.
-unsigned long long gameStateChecksum();

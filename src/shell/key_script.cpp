@@ -1,4 +1,4 @@
-// Key scripts for the headless runner: which keys are held at which main-loop pass.
+// Key scripts: which keys are held at which main-loop pass.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -6,8 +6,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "shell/key_script.h"
+
 #include "platform/kit.h"
-#include "runner.h"
 
 namespace {
 struct KeyName {

@@ -11,10 +11,30 @@ struct KeyScriptLine {
     std::vector<int> scanCodes;
 };
 
+// The end of a recorded session, from its last line "# end FRAME checksum HEX": the last
+// main-loop pass and the game state's checksum after it. pass 0: the script has none.
+struct KeyScriptEnd {
+    long pass = 0;
+    unsigned long long checksum = 0;
+};
+
 // Reads a key script: "FRAME [KEY ...]" per line, '#' starts a comment, frames increase.
-// On failure returns false with a one-line reason in `error`.
-bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, std::string& error);
+// A comment of the form "# end FRAME checksum HEX" closes a recording: no key line may
+// follow it, and it goes to `end` when given. On failure returns false with a one-line
+// reason in `error`.
+bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, std::string& error,
+                   KeyScriptEnd* end = nullptr);
 // Scan code of a key name (Escape S LShift Z X Space Up Down Left Right), or -1.
 int scanCodeForKeyName(const std::string& name);
+// Key name of a scan code, or nullptr when scripts cannot name it.
+const char* keyNameForScanCode(int scanCode);
+// The scan codes scripts can name, in the order a written line lists them.
+const std::vector<int>& scriptKeyCodes();
+// One key-script line without its newline: the pass and the names of the held keys.
+std::string keyScriptLine(long frame, const std::vector<int>& scanCodes);
+// The end line without its newline: "# end FRAME checksum HEX".
+std::string keyScriptEndLine(long pass, unsigned long long checksum);
+// A checksum as the state lines and end lines write it: 16 hex digits.
+std::string checksumText(unsigned long long checksum);
 // The keys the script holds during pass `frame`.
 const std::vector<int>& keysForPass(const std::vector<KeyScriptLine>& lines, long frame);

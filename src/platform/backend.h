@@ -72,6 +72,8 @@ public:
     // runner and test controls
     virtual bool saveLastFrame(const std::string& pngPath) { (void)pngPath; return false; }
     virtual long lastFramePixel(int x, int y) { (void)x; (void)y; return -1; }
+    // Keys read from kitSetHeldKeys (offscreen, recording) need no record of their own.
+    virtual bool keyHeldInLastPass(int scanCode);
 };
 
 // Registers the backend that kitUseBackend(which) selects; the SDL library registers the
@@ -85,5 +87,6 @@ int startupAnswer();                 // from kitSetStartupAnswer; 0 = ask
 bool noDraw();                       // from kitSetNoDraw
 bool takeCloseRequest();             // kitRequestClose() since the last call
 bool takeInitFailure();              // kitSetInitFails(true) since the last call
+bool scriptedKeys();                 // from kitSetScriptedKeys
 
 }  // namespace kit

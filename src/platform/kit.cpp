@@ -18,6 +18,8 @@ int answer = 0;
 bool drawingOff = false;
 bool closeRequested = false;
 bool initFailureArmed = false;
+bool keysFromScript = false;
+int lastAnswer = 0;
 
 Backend* active() {
     if (selected == KitBackend::Recording) return &recordingBackend();
@@ -56,6 +58,9 @@ bool takeCloseRequest() {
     closeRequested = false;
     return was;
 }
+bool scriptedKeys() { return keysFromScript; }
+bool Backend::keyHeldInLastPass(int scanCode) { return heldKey(scanCode); }
+
 bool takeInitFailure() {
     bool was = initFailureArmed;
     initFailureArmed = false;
@@ -80,6 +85,9 @@ void kitSetHeldKeys(const std::vector<int>& scanCodes) {
 }
 void kitSetStartupAnswer(int answer) { kit::answer = answer; }
 void kitSetNoDraw(bool noDraw) { kit::drawingOff = noDraw; }
+void kitSetScriptedKeys(bool scripted) { kit::keysFromScript = scripted; }
+bool kitKeyHeldInLastPass(int scanCode) { KIT_FORWARD(false, keyHeldInLastPass(scanCode)); }
+int kitLastStartupAnswer() { return kit::lastAnswer; }
 void kitRequestClose() { kit::closeRequested = true; }
 void kitSetInitFails(bool fails) { kit::initFailureArmed = fails; }
 bool kitSaveLastFrame(const std::string& pngPath) { KIT_FORWARD(false, saveLastFrame(pngPath)); }
@@ -92,7 +100,9 @@ int SetGraphMode(int width, int height, int colorBits, int refreshRate) {
 int ChangeWindowMode(int windowed) { KIT_FORWARD(-1, changeWindowMode(windowed)); }
 int SetMainWindowText(const char* text) { KIT_FORWARD(-1, setMainWindowText(text)); }
 int MessageBoxA(void* owner, const char* text, const char* caption, int type) {
-    KIT_FORWARD(IDNO, messageBox(owner, text, caption, type));
+    kit::Backend* b = kit::active();
+    kit::lastAnswer = b ? b->messageBox(owner, text, caption, type) : IDNO;
+    return kit::lastAnswer;
 }
 int DxLib_Init() { KIT_FORWARD(-1, init()); }
 int DxLib_End() { KIT_FORWARD(-1, end()); }

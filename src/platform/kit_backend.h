@@ -25,6 +25,18 @@ KitBackend kitCurrentBackend();
 // the window backend reads the real keyboard.
 void kitSetHeldKeys(const std::vector<int>& scanCodes);
 
+// Window: keys come from kitSetHeldKeys instead of the keyboard and pads; only a real Escape
+// still counts, so the player can end a replay.
+void kitSetScriptedKeys(bool scripted);
+
+// Whether the key was held in the last main-loop pass, as CheckHitKey answered after the last
+// ProcessMessage. The window backend keeps the answer after DxLib_End, so a recording can
+// note the keys of the pass that ended the game.
+bool kitKeyHeldInLastPass(int scanCode);
+
+// The last answer of the start-up question (IDYES or IDNO; 0 before it was asked).
+int kitLastStartupAnswer();
+
 // Answer the start-up question without asking anyone (offscreen and recording always do;
 // the window backend asks the player unless this is set).
 void kitSetStartupAnswer(int answer);  // IDYES or IDNO; 0 = ask

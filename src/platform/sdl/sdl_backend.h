@@ -130,6 +130,7 @@ public:
 
     bool saveLastFrame(const std::string& pngPath) override;
     long lastFramePixel(int x, int y) override;
+    bool keyHeldInLastPass(int scanCode) override;
 
     long textRasterisations() const { return rasterised; }
 
@@ -142,6 +143,8 @@ private:
     // window: keys pressed since the last ProcessMessage, so a tap shorter than a frame
     // still counts as held in the frame that follows it
     bool tapped[SDL_NUM_SCANCODES] = {};
+    // window: CheckHitKey's answers after the last ProcessMessage, by kit scan code
+    bool heldInPass[256] = {};
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

@@ -259,6 +259,7 @@ int SdlBackend::processMessage() {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed = true;
         }
+        for (const KeyPair& k : keyTable) heldInPass[k.code] = checkHitKey(k.code) != 0;
     }
     return closed ? -1 : 0;
 }
@@ -376,10 +377,17 @@ void SdlBackend::waitForNextFrame() {
 int SdlBackend::checkHitKey(int scanCode) {
     if (offscreen) return heldKey(scanCode) ? 1 : 0;
     if (!running) return 0;
+    // A replay plays the script's keys; only a real Escape gets through, to end it.
+    if (scriptedKeys() && (heldKey(scanCode) || scanCode != KEY_INPUT_ESCAPE)) return heldKey(scanCode) ? 1 : 0;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyPair& k : keyTable)
         if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) ? 1 : 0;
     return 0;
+}
+
+bool SdlBackend::keyHeldInLastPass(int scanCode) {
+    if (offscreen) return heldKey(scanCode);
+    return scanCode >= 0 && scanCode < 256 && heldInPass[scanCode];
 }
 
 bool SdlBackend::saveLastFrame(const std::string& pngPath) {

@@ -1,21 +1,107 @@
-// The game's entry point: the window backend of the kit, then the shell's start-up, the
-// main loop and the shutdown. Exit code 0 after a normal end, -1 when the kit cannot start.
+// The game's entry point: the command line, the window backend of the kit, then the shell's
+// start-up, the main loop and the shutdown, recording or replaying the keys when asked.
+// Exit code 0 after a normal end, -1 when the kit cannot start, 2 for a bad command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/data_folder.h"
+#include "platform/kit.h"
 #include "platform/kit_backend.h"
+#include "shell/checksum.h"
+#include "shell/command_line.h"
+#include "shell/key_script.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
 
 // Where an installed game keeps Data/, relative to its executable (set by the build).
 #ifndef BRELLIMAR_INSTALLED_DATA
 #define BRELLIMAR_INSTALLED_DATA "../share/brellimar2"
 #endif
+#ifndef BRELLIMAR_VERSION
+#define BRELLIMAR_VERSION "0.0.0"
+#endif
 
-int main() {
-    // Started from a menu or another folder: work where the data folder is.
-    kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);
+namespace {
+
+int badCommandLine(const std::string& why) {
+    std::fprintf(stderr, "brellimar2: %s\n", why.c_str());
+    return 2;
+}
+
+// A path given on the command line, made independent of the data folder's change of place.
+std::string fromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+// The script keys held in the pass just run, a bit each in scriptKeyCodes() order. A pass
+// ended by the closed window counts as Escape held: both end the game before the pass's
+// work, so the runner, which has no window to close, ends at the same pass.
+unsigned keysOfLastPass(bool gameEnded) {
+    const std::vector<int>& codes = scriptKeyCodes();
+    unsigned held = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const bool escape = codes[i] == KEY_INPUT_ESCAPE;
+        if (kitKeyHeldInLastPass(codes[i]) || (escape && gameEnded && currentScene != Quit))
+            held |= 1u << i;
+    }
+    return held;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::Bad: return badCommandLine(line.error);
+    case CommandLine::Action::Help: std::fputs(commandLineUsage, stdout); return 0;
+    case CommandLine::Action::Version: std::puts("brellimar2 " BRELLIMAR_VERSION); return 0;
+    case CommandLine::Action::Play: break;
+    }
+    const bool replaying = !line.replayPath.empty();
+    std::vector<KeyScriptLine> script;
+    KeyScriptEnd scriptEnd;
+    std::string error;
+    if (replaying && !readKeyScript(line.replayPath, script, error, &scriptEnd)) return badCommandLine(error);
+    const long replayLastPass = scriptEnd.pass ? scriptEnd.pass : script.empty() ? 0 : script.back().frame;
+
+    KeyRecording recording;
+    const bool recordingOn = !line.recordPath.empty() && recording.open(fromHere(line.recordPath));
+
+    if (!line.dataDir.empty()) {
+        if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);
+    } else {
+        // Started from a menu or another folder: work where the data folder is.
+        kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);
+    }
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Window);
+    kitSetStartupAnswer(line.startupAnswer);
+    kitSetScriptedKeys(replaying);
     if (gameStartup() != 0) return -1;
-    while (gameFrame()) {
+    if (recordingOn)
+        recording.comment(std::string("recorded by brellimar2 " BRELLIMAR_VERSION ", started ") +
+                          (kitLastStartupAnswer() == IDYES ? "in full screen" : "in a window"));
+
+    bool going = true;
+    while (going && !(replaying && framePass >= replayLastPass)) {
+        if (replaying) kitSetHeldKeys(keysForPass(script, framePass + 1));
+        going = gameFrame();
+        if (recordingOn) recording.pass(framePass, keysOfLastPass(!going));
+    }
+    const unsigned long long checksum = gameStateChecksum();
+    if (recordingOn) recording.finish(framePass, checksum);
+    if (replaying && scriptEnd.pass) {
+        // The game ended the run itself when it chose EXIT or the script held Escape.
+        bool scriptEscape = false;
+        for (int code : keysForPass(script, framePass)) scriptEscape |= code == KEY_INPUT_ESCAPE;
+        const bool endedByGame = currentScene == Quit || scriptEscape;
+        std::fprintf(stderr, "%s\n",
+                     replayVerdict(framePass, checksum, scriptEnd.pass, scriptEnd.checksum, endedByGame).c_str());
     }
     gameShutdown();
     return gameExitCode();

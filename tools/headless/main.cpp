@@ -16,6 +16,7 @@
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "runner.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
 
 namespace {
@@ -23,11 +24,12 @@ namespace {
 const char* const usage =
     "usage: brellimar2-headless [--input FILE] [--frames N] [--state F1,F2,...] "
     "[--state-every N] [--screenshot F:PATH]... [--timedemo] [--no-draw] [--data DIR] "
-    "[--enemies]";
+    "[--enemies] [--verify]";
 
 struct RunnerOptions {
     std::string input;
     long frames = 1000;
+    bool framesGiven = false;
     std::set<long> statePasses;
     long stateEvery = 0;
     std::multimap<long, std::string> screenshots;
@@ -35,6 +37,7 @@ struct RunnerOptions {
     bool noDraw = false;
     std::string dataDir;
     bool enemies = false;  // state lines carry the list of active enemies
+    bool verify = false;   // compare the checksum at the script's end line
 };
 
 struct BadArgument {
@@ -71,6 +74,7 @@ RunnerOptions parseArguments(int argc, char** argv) {
             o.input = take();
         } else if (arg == "--frames") {
             o.frames = positive(take(), arg);
+            o.framesGiven = true;
         } else if (arg == "--state") {
             const std::string list = take();
             std::size_t start = 0;
@@ -91,6 +95,8 @@ RunnerOptions parseArguments(int argc, char** argv) {
             o.timedemo = true;
         } else if (arg == "--no-draw" && !hasValue) {
             o.noDraw = true;
+        } else if (arg == "--verify" && !hasValue) {
+            o.verify = true;
         } else if (arg == "--data") {
             o.dataDir = take();
         } else if (arg == "--enemies" && !hasValue) {
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
     }
     RunnerOptions options;
     std::vector<KeyScriptLine> script;
+    KeyScriptEnd recordedEnd;
     try {
         options = parseArguments(argc, argv);
         // The game finds its files from the working folder, so the runner moves into the data
@@ -118,8 +125,15 @@ int main(int argc, char** argv) {
         if (!options.input.empty()) options.input = std::filesystem::absolute(options.input).string();
         for (auto& shot : options.screenshots) shot.second = std::filesystem::absolute(shot.second).string();
         std::string error;
-        if (!options.input.empty() && !readKeyScript(options.input, script, error))
+        if (!options.input.empty() && !readKeyScript(options.input, script, error, &recordedEnd))
             throw BadArgument{error};
+        // Verifying plays to the recorded end pass, which --frames may not cut short.
+        if (options.verify && recordedEnd.pass == 0)
+            throw BadArgument{"--verify needs an --input that ends with '# end FRAME checksum HEX'"};
+        if (options.verify && !options.framesGiven) options.frames = recordedEnd.pass;
+        if (options.verify && options.frames < recordedEnd.pass)
+            throw BadArgument{"--frames " + std::to_string(options.frames) +
+                              " stops before the recorded end at pass " + std::to_string(recordedEnd.pass)};
         if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0)
             throw BadArgument{"cannot enter data folder " + options.dataDir};
     } catch (const BadArgument& bad) {
@@ -136,6 +150,8 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
 
     bool screenshotFailed = false;
+    bool reachedEnd = false;  // --verify: the recorded end pass ran, leaving endChecksum
+    unsigned long long endChecksum = 0;
     bool gameEnded = false;
     long pass = 0;
     while (pass < options.frames && !gameEnded) {
@@ -144,6 +160,10 @@ int main(int argc, char** argv) {
         gameEnded = !gameFrame();
         if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0))
             std::printf("%s\n", stateLine(pass, options.enemies).c_str());
+        if (options.verify && pass == recordedEnd.pass) {
+            reachedEnd = true;
+            endChecksum = gameStateChecksum();
+        }
         auto shots = options.screenshots.equal_range(pass);
         for (auto it = shots.first; it != shots.second; ++it) {
             if (!kitSaveLastFrame(it->second)) {
@@ -164,5 +184,11 @@ int main(int argc, char** argv) {
                      seconds > 0 ? pass / seconds : 0.0);
     }
     if (screenshotFailed && code == 0) code = 2;
+    if (options.verify && !(reachedEnd && endChecksum == recordedEnd.checksum)) {
+        const std::string verdict = replayVerdict(reachedEnd ? recordedEnd.pass : pass, endChecksum,
+                                                  recordedEnd.pass, recordedEnd.checksum, true);
+        std::fprintf(stderr, "brellimar2-headless: %s\n", verdict.c_str());
+        if (code == 0) code = 1;
+    }
     return code;
 }

@@ -1,0 +1,82 @@
+// Recording a session as a key script (written beside its name, renamed when complete), and
+// the verdict on a replay.
+#include "shell/recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "shell/key_script.h"
+
+KeyRecording::~KeyRecording() {
+    if (!file) return;
+    std::fclose(file);
+    std::remove(temporary.c_str());
+}
+
+bool KeyRecording::open(const std::string& name) {
+    path = name;
+    temporary = name + ".part" + std::to_string(getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        fail(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void KeyRecording::write(const std::string& line) {
+    if (!file) return;
+    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) < 0) fail(std::strerror(errno));
+}
+
+void KeyRecording::comment(const std::string& text) { write("# " + text); }
+
+void KeyRecording::pass(long frame, unsigned heldKeys) {
+    if (!file || heldKeys == held) return;
+    held = heldKeys;
+    const std::vector<int>& codes = scriptKeyCodes();
+    std::vector<int> down;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (heldKeys & (1u << i)) down.push_back(codes[i]);
+    write(keyScriptLine(frame, down));
+}
+
+bool KeyRecording::finish(long lastPass, unsigned long long checksum) {
+    write(keyScriptEndLine(lastPass, checksum));
+    if (!file) return false;
+    bool ok = std::fflush(file) == 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && ok) ok = false, error = errno;
+    file = nullptr;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
+    if (!ok) fail(std::strerror(error));
+    return ok;
+}
+
+// Reports once, then drops the recording: the game goes on without it.
+void KeyRecording::fail(const std::string& what) {
+    std::fprintf(stderr, "brellimar2: cannot record to %s: %s\n", path.c_str(), what.c_str());
+    if (file) std::fclose(file);
+    file = nullptr;
+    std::remove(temporary.c_str());
+}
+
+std::string replayVerdict(long lastPass, unsigned long long checksum, long endPass,
+                          unsigned long long recorded, bool endedByGame) {
+    if (lastPass == endPass && checksum == recorded)
+        return "replay verified at pass " + std::to_string(endPass);
+    if (lastPass == endPass)
+        return "replay diverged: checksum " + checksumText(checksum) + " at pass " +
+               std::to_string(endPass) + ", recorded " + checksumText(recorded);
+    if (endedByGame)
+        return "replay diverged: the game ended at pass " + std::to_string(lastPass) +
+               ", before the recorded end at pass " + std::to_string(endPass);
+    return "replay stopped at pass " + std::to_string(lastPass) + ", before the recorded end at pass " +
+           std::to_string(endPass);
+}

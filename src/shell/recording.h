@@ -1,0 +1,36 @@
+// Recording a session as a key script, and the verdict on a replay of one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Writes the keys held in each main-loop pass as a key script: a line whenever the held set
+// changes, the end line when the game ends. The script goes to a temporary file beside its
+// name and takes the name only when complete. The first failure is reported on standard
+// error and ends the recording; the game never notices.
+class KeyRecording {
+public:
+    ~KeyRecording();
+    // Starts the temporary file. False (reported) when it cannot be made.
+    bool open(const std::string& path);
+    // A comment line, e.g. the game's version and start mode.
+    void comment(const std::string& text);
+    // The keys held in pass `frame`, as a bit per entry of scriptKeyCodes().
+    void pass(long frame, unsigned heldKeys);
+    // Writes the end line, closes the file and gives it its name. False (reported) on failure.
+    bool finish(long lastPass, unsigned long long checksum);
+
+private:
+    std::FILE* file = nullptr;
+    std::string path, temporary;
+    unsigned held = 0;  // before pass 1 no key is held
+    void write(const std::string& line);
+    void fail(const std::string& what);
+};
+
+// What a replay came to, for standard error: verified or diverged at the recorded end pass,
+// or stopped before it. `lastPass` is the last pass run, `endPass` and `recorded` come from
+// the script's end line, `checksum` is the state's after the last pass, and `endedByGame`
+// says the game itself ended the run (EXIT, or an Escape of the script) rather than the player.
+std::string replayVerdict(long lastPass, unsigned long long checksum, long endPass,
+                          unsigned long long recorded, bool endedByGame);

@@ -233,4 +233,49 @@ TEST(Runner, MissingDataFolderRunsAndEscapeEndsWithZero) {
     SDL_FreeSurface(picture);
 }
 
+// --verify plays to a recording's end line and compares the checksum there: silent and 0 when
+// it matches, 1 and one line when the state differs or the game ended first; a script without
+// an end line, or --frames short of it, is a bad argument.
+TEST(Runner, VerifyComparesTheChecksumAtTheRecordedEnd) {
+    const std::string keys = "60 Z\n61\n400 Z\n401\n420 Z\n421\n1500 Z Left\n";
+    const std::string plain = writeScript("verify_plain.txt", keys);
+    RunResult truth = run("--input '" + plain + "' --frames 1600 --state 1600");
+    ASSERT_EQ(truth.code, 0);
+    ASSERT_EQ(truth.out.size(), 1u);
+    std::string sum = field(truth.out[0], "checksum");
+    sum = sum.substr(1, sum.size() - 2);  // without the quotes
+    std::string other = sum;
+    other[15] = other[15] == '0' ? '1' : '0';
+
+    const std::string good = writeScript("verify_good.txt", keys + "# end 1600 checksum " + sum + "\n");
+    const std::string wrong = writeScript("verify_wrong.txt", keys + "# end 1600 checksum " + other + "\n");
+    const std::string early = writeScript("verify_early.txt", "30 Escape\n# end 40 checksum " + sum + "\n");
+
+    RunResult ok = run("--input '" + good + "' --verify");
+    EXPECT_EQ(ok.code, 0);
+    EXPECT_TRUE(ok.err.empty()) << ok.err[0];
+    EXPECT_TRUE(ok.out.empty());
+    // Running on past the end is allowed; the check is made at the end pass.
+    EXPECT_EQ(run("--input '" + good + "' --verify --frames 1700").code, 0);
+
+    const struct {
+        std::string args;
+        int code;
+        std::string message;
+    } faults[] = {
+        {"--input '" + wrong + "' --verify", 1, "checksum " + sum + " at pass 1600, recorded " + other},
+        {"--input '" + early + "' --verify", 1, "ended at pass 30, before the recorded end at pass 40"},
+        {"--input '" + plain + "' --verify", 2, "--verify needs an --input"},
+        {"--verify", 2, "--verify needs an --input"},
+        {"--input '" + good + "' --verify --frames 1599", 2, "stops before the recorded end at pass 1600"},
+    };
+    for (const auto& f : faults) {
+        RunResult r = run(f.args);
+        EXPECT_EQ(r.code, f.code) << f.args;
+        ASSERT_EQ(r.err.size(), 1u) << f.args;
+        EXPECT_EQ(r.err[0].rfind("brellimar2-headless: ", 0), 0u) << r.err[0];
+        EXPECT_NE(r.err[0].find(f.message), std::string::npos) << r.err[0];
+    }
+}
+
 }  // namespace

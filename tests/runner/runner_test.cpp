@@ -239,7 +239,7 @@ TEST(Runner, MissingDataFolderRunsAndEscapeEndsWithZero) {
 TEST(Runner, VerifyComparesTheChecksumAtTheRecordedEnd) {
     const std::string keys = "60 Z\n61\n400 Z\n401\n420 Z\n421\n1500 Z Left\n";
     const std::string plain = writeScript("verify_plain.txt", keys);
-    RunResult truth = run("--input '" + plain + "' --frames 1600 --state 1600");
+    RunResult truth = run("--input '" + plain + "' --frames 1600 --state 1600 --no-draw");
     ASSERT_EQ(truth.code, 0);
     ASSERT_EQ(truth.out.size(), 1u);
     std::string sum = field(truth.out[0], "checksum");
@@ -251,19 +251,19 @@ TEST(Runner, VerifyComparesTheChecksumAtTheRecordedEnd) {
     const std::string wrong = writeScript("verify_wrong.txt", keys + "# end 1600 checksum " + other + "\n");
     const std::string early = writeScript("verify_early.txt", "30 Escape\n# end 40 checksum " + sum + "\n");
 
-    RunResult ok = run("--input '" + good + "' --verify");
+    RunResult ok = run("--input '" + good + "' --verify --no-draw");
     EXPECT_EQ(ok.code, 0);
     EXPECT_TRUE(ok.err.empty()) << ok.err[0];
     EXPECT_TRUE(ok.out.empty());
     // Running on past the end is allowed; the check is made at the end pass.
-    EXPECT_EQ(run("--input '" + good + "' --verify --frames 1700").code, 0);
+    EXPECT_EQ(run("--input '" + good + "' --verify --frames 1700 --no-draw").code, 0);
 
     const struct {
         std::string args;
         int code;
         std::string message;
     } faults[] = {
-        {"--input '" + wrong + "' --verify", 1, "checksum " + sum + " at pass 1600, recorded " + other},
+        {"--input '" + wrong + "' --verify --no-draw", 1, "checksum " + sum + " at pass 1600, recorded " + other},
         {"--input '" + early + "' --verify", 1, "ended at pass 30, before the recorded end at pass 40"},
         {"--input '" + plain + "' --verify", 2, "--verify needs an --input"},
         {"--verify", 2, "--verify needs an --input"},

@@ -15,12 +15,7 @@ protected:
     SDL_Joystick* pad = nullptr;
 
     void SetUp() override {
-        padtest::useDummyDrivers();
-        kitInstallSdlBackends();
-        kitUseBackend(KitBackend::Window);
-        kitSetStartupAnswer(IDNO);
-        ChangeWindowMode(KIT_TRUE);
-        ASSERT_EQ(DxLib_Init(), 0);
+        ASSERT_EQ(padtest::startWindowKit(), 0);
         const int index = padtest::plugPad();
         ASSERT_GE(index, 0) << SDL_GetError();
         pad = SDL_JoystickOpen(index);

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include "platform/kit.h"
+#include "platform/kit_backend.h"
+
 namespace padtest {
 
 // The window backend without a display or sound device. The dummy driver's window never
@@ -13,6 +16,16 @@ inline void useDummyDrivers() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+}
+
+// The window backend started on the dummy drivers, in a window, without the question.
+inline int startWindowKit() {
+    useDummyDrivers();
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Window);
+    kitSetStartupAnswer(IDNO);
+    ChangeWindowMode(KIT_TRUE);
+    return DxLib_Init();
 }
 
 // Plugs in a virtual pad with every game-controller button and axis; its device index.

@@ -17,12 +17,7 @@ constexpr int keyEscape = 1, keyZ = 44, keyX = 45, keyLeft = 203, keyDown = 208;
 class WindowPads : public ::testing::Test {
 protected:
     void SetUp() override {
-        padtest::useDummyDrivers();
-        kitInstallSdlBackends();
-        kitUseBackend(KitBackend::Window);
-        kitSetStartupAnswer(IDNO);
-        ChangeWindowMode(KIT_TRUE);
-        ASSERT_EQ(DxLib_Init(), 0);
+        ASSERT_EQ(padtest::startWindowKit(), 0);
     }
     void TearDown() override {
         DxLib_End();

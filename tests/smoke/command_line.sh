@@ -163,6 +163,23 @@ if start_game --window --record "$work/closed.keys"; then
   check_recording closed
 fi
 
+# Started elsewhere with --data: the data folder is found there, and a relative recording
+# name still means the folder the game was started from.
+build="$(pwd)"
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere" || fail "cannot enter $work/elsewhere"
+start_game --window --data "$build" --record rel.keys && started=1 || started=0
+cd "$build" || fail "cannot return to $build"
+if [ $started = 1 ]; then
+  sleep 0.3
+  xdotool key Escape
+  end_game
+  [ $code = 0 ] || fail "--data: exit code $code"
+  [ -f "$work/elsewhere/rel.keys" ] || fail "--data with a relative --record: no $work/elsewhere/rel.keys"
+  [ -f "$build/rel.keys" ] && fail "--data: the recording went to the data folder"
+  echo "--data $build, --record rel.keys: $(ls "$work/elsewhere")"
+fi
+
 # A recording that cannot be written: said once, and the game plays on.
 if start_game --window --record "$work/no/such/folder/r.keys"; then
   sleep 0.3

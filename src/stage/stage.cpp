@@ -1,13 +1,14 @@
 // Stage world: the grid and its two files (12500 integers each, read in row-major order),
 // the camera, the vertical scroll and the tile drawing with the water animation.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <string>
 
 #include "stage/stage.h"
 
 #include "combat/combat.h"
+#include "platform/data_file.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
 
@@ -20,52 +21,71 @@ const AnimatedTileRow AnimatedTileTable[animatedTileCount] = {
 
 namespace {
 
-bool isBlank(char ch) {
+bool isBlank(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
-// One "%d," read from text at pos: skips blanks, reads an optionally signed decimal number
-// and swallows one comma right behind it. On success advances pos and returns true. When
-// no number stands there (end of text, or anything else) nothing is consumed, so every
-// later read fails at the same place. A number beyond 32 bits is read whole and clamped.
-bool readNumber(const std::string& text, std::size_t& pos, std::int32_t& value) {
-    std::size_t at = pos;
-    while (at < text.size() && isBlank(text[at])) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
+// A stage file read a buffer at a time, never more than the stage-file limit of the data
+// folder's gate: what lies beyond counts as the end of the file.
+class StageText {
+public:
+    explicit StageText(std::FILE* file) : file(file), budget(kit::dataSizeLimit(kit::DataKind::Stage)) {}
+    int peek() {
+        if (at == filled) refill();
+        return at < filled ? static_cast<unsigned char>(buffer[at]) : EOF;
     }
-    if (at >= text.size() || !isDigit(text[at])) return false;
+    void skip() { ++at; }
+
+private:
+    void refill() {
+        at = filled = 0;
+        if (budget == 0) return;
+        filled = std::fread(buffer, 1, std::min(sizeof buffer, budget), file);
+        budget -= filled;
+    }
+    std::FILE* file;
+    std::size_t budget;
+    char buffer[4096];
+    std::size_t at = 0, filled = 0;
+};
+
+// One "%d," read: skips blanks, reads an optionally signed decimal number and swallows one
+// comma right behind it. Returns false when no number stands there (end of text, or
+// anything else); every later read would fail at the same place, so the caller stops. A
+// number beyond 32 bits is read whole and clamped.
+bool readNumber(StageText& text, std::int32_t& value) {
+    while (isBlank(text.peek())) text.skip();
+    bool negative = false;
+    if (text.peek() == '+' || text.peek() == '-') {
+        negative = text.peek() == '-';
+        text.skip();
+    }
+    if (!isDigit(text.peek())) return false;
     const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
                                         : std::numeric_limits<std::int32_t>::max();
     std::int64_t magnitude = 0;
-    while (at < text.size() && isDigit(text[at])) {
-        if (magnitude < limit) magnitude = magnitude * 10 + (text[at] - '0');
+    for (int ch = text.peek(); isDigit(ch); ch = text.peek()) {
+        if (magnitude < limit) magnitude = magnitude * 10 + (ch - '0');
         if (magnitude > limit) magnitude = limit;
-        ++at;
+        text.skip();
     }
-    if (at < text.size() && text[at] == ',') ++at;
+    if (text.peek() == ',') text.skip();
     value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    pos = at;
     return true;
 }
 
-// Reads up to 12500 values of a stage file into values. Returns how many were read, or -1
-// when the file cannot be opened.
+// Reads up to 12500 values of a stage file into values, streaming: it stops at the 12500th
+// value or the first failed read, whatever follows. Returns how many were read, or -1 when
+// the file is missing or refused by the data folder's gate (a pipe or device, for one).
 int readStageFile(const char* path, std::int32_t (&values)[stageCellCount]) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = kit::openDataStream(path, kit::DataKind::Stage);
     if (file == nullptr) return -1;
-    std::string text;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    std::fclose(file);
-    std::size_t pos = 0;
+    StageText text(file);
     int count = 0;
-    while (count < stageCellCount && readNumber(text, pos, values[count])) ++count;
+    while (count < stageCellCount && readNumber(text, values[count])) ++count;
+    std::fclose(file);
     return count;
 }
 

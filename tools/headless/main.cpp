@@ -1,8 +1,10 @@
 // brellimar2-headless: runs the game's own start-up and main loop on the offscreen kit,
 // with keys from a script, and reports state lines, screenshots and the frame rate.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +143,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A closed standard output must not hand its number to a file opened later (state lines
+    // would land in it); a descriptor that refuses writing makes every state line fail.
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        const int blocked = open("/dev/null", O_RDONLY);
+        if (blocked >= 0 && blocked != STDOUT_FILENO) {
+            dup2(blocked, STDOUT_FILENO);
+            close(blocked);
+        }
+    }
+
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     kitSetStartupAnswer(IDNO);
@@ -152,14 +164,16 @@ int main(int argc, char** argv) {
     bool screenshotFailed = false;
     bool reachedEnd = false;  // --verify: the recorded end pass ran, leaving endChecksum
     unsigned long long endChecksum = 0;
+    int statesError = 0;  // errno of the first state line that could not be written
     bool gameEnded = false;
     long pass = 0;
-    while (pass < options.frames && !gameEnded) {
+    while (pass < options.frames && !gameEnded && statesError == 0) {
         ++pass;
         kitSetHeldKeys(keysForPass(script, pass));
         gameEnded = !gameFrame();
-        if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0))
-            std::printf("%s\n", stateLine(pass, options.enemies).c_str());
+        if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0)) {
+            if (std::printf("%s\n", stateLine(pass, options.enemies).c_str()) < 0) statesError = errno ? errno : EIO;
+        }
         if (options.verify && pass == recordedEnd.pass) {
             reachedEnd = true;
             endChecksum = gameStateChecksum();
@@ -173,7 +187,11 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::fflush(stdout);
+    // State lines are written through a buffer: a full disk or a closed output shows here.
+    if (statesError == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) statesError = errno ? errno : EIO;
+    if (statesError != 0)
+        std::fprintf(stderr, "brellimar2-headless: cannot write the state lines to standard output: %s\n",
+                     std::strerror(statesError));
     int code = 0;
     if (gameEnded) code = gameExitCode();
     gameShutdown();
@@ -183,8 +201,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frames %ld seconds %.3f fps %.1f\n", pass, seconds,
                      seconds > 0 ? pass / seconds : 0.0);
     }
-    if (screenshotFailed && code == 0) code = 2;
-    if (options.verify && !(reachedEnd && endChecksum == recordedEnd.checksum)) {
+    if ((screenshotFailed || statesError != 0) && code == 0) code = 2;
+    if (options.verify && statesError == 0 && !(reachedEnd && endChecksum == recordedEnd.checksum)) {
         const std::string verdict = replayVerdict(reachedEnd ? recordedEnd.pass : pass, endChecksum,
                                                   recordedEnd.pass, recordedEnd.checksum, true);
         std::fprintf(stderr, "brellimar2-headless: %s\n", verdict.c_str());

@@ -48,6 +48,7 @@ struct Font {
     TTF_Font* fill = nullptr;
     TTF_Font* outline = nullptr;
     bool edge = false;
+    std::shared_ptr<const std::vector<unsigned char>> file;  // the faces read from it lazily
 };
 
 // A rasterised string, kept white so a colour change only changes the texture's colour mod.
@@ -187,6 +188,7 @@ private:
     int channelsUsed = 0;
     std::unordered_map<int, Sound> sounds;
     Mix_Music* music = nullptr;
+    std::vector<unsigned char> musicBytes;  // the tune's file, read by the data-file gate
     std::set<std::string> brokenTunes;
 
     // sdl_frame.cpp

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -35,9 +36,13 @@ void SdlBackend::useColor(KitColor color) {
 namespace {
 
 // The one place a picture file is decoded: the PNG as an ARGB8888 surface, nullptr for a
-// missing or broken file. Safe on any thread (it touches no renderer).
+// missing or broken file. The decoder gets the very bytes the data-file gate checked, and
+// only as a PNG. Safe on any thread (it touches no renderer).
 SDL_Surface* decodePicture(const std::string& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    std::vector<unsigned char> bytes;
+    if (!readDataFile(file.c_str(), DataKind::Picture, bytes)) return nullptr;
+    SDL_Surface* loaded =
+        IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
     if (!loaded) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -257,16 +262,16 @@ int SdlBackend::drawRotaGraph2(int x, int y, int centerX, int centerY, double sc
     // SDL copies an unturned, unmirrored picture directly; anything else the software
     // renderer draws from a turned picture made once.
     const bool turned = flip != SDL_FLIP_NONE || static_cast<int>(degrees / 360) != degrees / 360;
+    // A picture too large for a turned copy is not drawn turned at all: the software
+    // renderer's own rotation would allocate as much as the picture at every draw.
     if (softwareRenderer && turned) {
-        if (const TurnedPicture* t =
-                turnedPicture(texture, g->area, centerX, centerY, s, degrees, flip)) {
-            SDL_SetTextureAlphaMod(t->texture,
-                                   static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255));
-            const SDL_Rect dst{x - t->half, y - t->half, 2 * t->half, 2 * t->half};
-            SDL_RenderCopy(renderer, t->texture, nullptr, &dst);
-            return 0;
-        }
-        texture = textureFor(*g->picture, transparent != KIT_FALSE);  // its state was borrowed
+        const TurnedPicture* t = turnedPicture(texture, g->area, centerX, centerY, s, degrees, flip);
+        if (!t) return 0;
+        SDL_SetTextureAlphaMod(t->texture,
+                               static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255));
+        const SDL_Rect dst{x - t->half, y - t->half, 2 * t->half, 2 * t->half};
+        SDL_RenderCopy(renderer, t->texture, nullptr, &dst);
+        return 0;
     }
     const SDL_FRect dst{x - centerX * s, y - centerY * s, g->area.w * s, g->area.h * s};
     const SDL_FPoint center{centerX * s, centerY * s};

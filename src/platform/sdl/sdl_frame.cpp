@@ -6,6 +6,7 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/startup_checks.h"
 #ifdef BRELLIMAR_WINDOW_ICON
 #include "window_icon.h"  // drawn by the icon generator into the build folder
 #endif
@@ -107,6 +109,7 @@ int SdlBackend::setMainWindowText(const char* text) {
 int SdlBackend::messageBox(void*, const char* text, const char* caption, int) {
     if (startupAnswer() != 0) return startupAnswer() == IDYES ? IDYES : IDNO;
     if (offscreen) return IDNO;
+    if (!windowProblem().empty()) return IDNO;  // no question where no window can open; init says why
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
@@ -115,6 +118,7 @@ int SdlBackend::messageBox(void*, const char* text, const char* caption, int) {
         SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr,
         caption ? caption : "", text ? text : "", 2, buttons, nullptr};
     Utf8Locale locale;
+    ForkedDieWithUs questionEndsWithGame;
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return IDNO;
     return pressed == IDYES ? IDYES : IDNO;
@@ -122,6 +126,10 @@ int SdlBackend::messageBox(void*, const char* text, const char* caption, int) {
 
 int SdlBackend::init() {
     if (running || takeInitFailure()) return -1;
+    if (!offscreen && !windowProblem().empty()) {
+        std::fprintf(stderr, "brellimar2: cannot open a window: %s\n", windowProblem().c_str());
+        return -1;
+    }
     if (SDL_Init(0) != 0) return -1;
     IMG_Init(IMG_INIT_PNG);  // before the decoding thread, which would start it too
     if (!offscreen) {
@@ -129,6 +137,8 @@ int SdlBackend::init() {
         startFontSearch();
     }
     if (!openVideo()) {
+        if (!offscreen)
+            std::fprintf(stderr, "brellimar2: cannot open a window: %s\n", windowFailure(SDL_GetError()).c_str());
         if (fontSearch.valid()) fontSearch.get();
         freeDecodedPictures();
         closeVideo();
@@ -390,8 +400,16 @@ bool SdlBackend::keyHeldInLastPass(int scanCode) {
     return scanCode >= 0 && scanCode < 256 && heldInPass[scanCode];
 }
 
+// The PNG goes through our own stdio stream, so a write that fails (a full disk) is seen:
+// the encoder does not check its writes.
 bool SdlBackend::saveLastFrame(const std::string& pngPath) {
-    return lastFrameValid && IMG_SavePNG(lastFrame, pngPath.c_str()) == 0;
+    if (!lastFrameValid) return false;
+    std::FILE* file = std::fopen(pngPath.c_str(), "wb");
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+    bool saved = out && IMG_SavePNG_RW(lastFrame, out, 1) == 0;
+    saved = std::fflush(file) == 0 && !std::ferror(file) && saved;
+    return std::fclose(file) == 0 && saved;
 }
 
 long SdlBackend::lastFramePixel(int x, int y) {

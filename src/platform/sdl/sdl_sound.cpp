@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -60,6 +61,7 @@ void SdlBackend::closeAudio() {
     }
     if (music) Mix_FreeMusic(music);
     music = nullptr;
+    musicBytes.clear();
     for (auto& entry : sounds) Mix_FreeChunk(entry.second.chunk);
     sounds.clear();
     brokenTunes.clear();
@@ -74,7 +76,10 @@ void SdlBackend::closeAudio() {
 // Loads a WAV file and reserves one mixer channel per play buffer for it alone.
 int SdlBackend::loadSoundMem(const char* file, int bufferNum, int) {
     if (!audioOpen || !file) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV(file);
+    std::vector<unsigned char> bytes;
+    if (!readDataFile(file, DataKind::Sound, bytes)) return -1;
+    // The mixer converts the checked bytes at once, so they need not outlive the load.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) return -1;
     Sound s;
     s.chunk = chunk;
@@ -119,8 +124,18 @@ int SdlBackend::playMusic(const char* file, int playType) {
     if (!audioOpen || !file) return -1;
     stopMusic();
     if (brokenTunes.count(file)) return -1;
-    music = Mix_LoadMUS(file);
+    // The tune streams from the checked bytes, so they stay until the music is freed. A
+    // ".mp3" name goes to the MP3 decoder only, as loading by name would.
+    if (!readDataFile(file, DataKind::Tune, musicBytes)) {
+        brokenTunes.insert(file);
+        return -1;
+    }
+    const std::string name = file;
+    const bool mp3 = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
+    SDL_RWops* source = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
+    music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
     if (!music) {
+        musicBytes.clear();
         brokenTunes.insert(file);
         return -1;
     }
@@ -135,6 +150,7 @@ int SdlBackend::stopMusic() {
     Mix_HaltMusic();
     if (music) Mix_FreeMusic(music);
     music = nullptr;
+    musicBytes.clear();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -40,13 +41,29 @@ std::string fontFileFor(const std::string& family) {
     return path;
 }
 
+// A font file's bytes, read through the data-file gate once while any face uses them.
+std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {
+    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> open;
+    if (auto known = open[file].lock()) return known;
+    auto bytes = std::make_shared<std::vector<unsigned char>>();
+    if (!readDataFile(file.c_str(), DataKind::Font, *bytes)) return nullptr;
+    open[file] = bytes;
+    return bytes;
+}
+
+TTF_Font* openFace(const std::vector<unsigned char>& bytes, int size) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, size);
+}
+
 // Opens the fill face and, for edged fonts, its one-pixel outline twin.
 Font openFont(const std::string& file, int size, bool edge) {
     Font f;
     if (file.empty()) return f;
-    f.fill = TTF_OpenFont(file.c_str(), size);
+    f.file = fontBytes(file);
+    if (!f.file) return f;
+    f.fill = openFace(*f.file, size);
     if (f.fill && edge) {
-        f.outline = TTF_OpenFont(file.c_str(), size);
+        f.outline = openFace(*f.file, size);
         if (f.outline) TTF_SetFontOutline(f.outline, 1);
     }
     f.edge = edge;
@@ -56,7 +73,7 @@ Font openFont(const std::string& file, int size, bool edge) {
 void closeFont(Font& f) {
     if (f.fill) TTF_CloseFont(f.fill);
     if (f.outline) TTF_CloseFont(f.outline);
-    f = Font{};
+    f = Font{};  // the file's bytes go with the last face
 }
 
 void destroyText(TextImage& image) {

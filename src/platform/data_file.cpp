@@ -1,0 +1,209 @@
+// The data-file gate (see data_file.h): opening without blocking, the type and size checks,
+// and our own reading of the PNG and WAV headers.
+#include "platform/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace kit {
+namespace {
+
+// A sound is turned into the mixer's 44.1 kHz 16-bit stereo on loading; no sound effect
+// needs more than this much of it (about six minutes).
+constexpr std::uint64_t maxConvertedSound = 64u << 20;
+constexpr std::uint64_t mixerBytesPerSecond = 44100 * 4;
+
+const char* kindName(DataKind kind) {
+    switch (kind) {
+    case DataKind::Picture: return "picture";
+    case DataKind::Sound: return "sound";
+    case DataKind::Tune: return "tune";
+    case DataKind::Font: return "font";
+    case DataKind::Stage: return "stage file";
+    }
+    return "file";
+}
+
+// One line per file and reason for the whole run: a file the game reset asks for again
+// at every new game is not reported again. The window kit decodes pictures on a second
+// thread, hence the lock.
+void refuse(const char* path, DataKind kind, const std::string& reason) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> hold(lock);
+    const std::string key = std::string(path) + '\n' + reason;
+    if (!told.insert(key).second) return;
+    std::fprintf(stderr, "brellimar2: %s %s ignored: %s\n", kindName(kind), path, reason.c_str());
+}
+
+// Opens `path` for reading without ever waiting on a FIFO, and checks that it is a regular
+// file within the kind's size. Returns the descriptor (blocking again), or -1.
+int openChecked(const char* path, DataKind kind, std::size_t& size) {
+    if (!path) return -1;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) refuse(path, kind, std::strerror(errno));
+        return -1;
+    }
+    struct stat info;
+    std::string problem;
+    if (fstat(fd, &info) != 0) problem = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode)) problem = "a folder, not a file";
+    else if (S_ISFIFO(info.st_mode)) problem = "a pipe, not a file";
+    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) problem = "a device, not a file";
+    else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
+    else if (kind != DataKind::Stage && static_cast<std::uint64_t>(info.st_size) > dataSizeLimit(kind))
+        problem = std::to_string(info.st_size) + " bytes, more than the " +
+                  std::to_string(dataSizeLimit(kind)) + " a " + kindName(kind) + " may have";
+    if (problem.empty()) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        size = static_cast<std::size_t>(info.st_size);
+        return fd;
+    }
+    close(fd);
+    refuse(path, kind, problem);
+    return -1;
+}
+
+std::uint32_t big32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::uint32_t little32(const unsigned char* p) {
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+std::uint16_t little16(const unsigned char* p) { return static_cast<std::uint16_t>(p[1] << 8 | p[0]); }
+
+}  // namespace
+
+std::size_t dataSizeLimit(DataKind kind) {
+    switch (kind) {
+    case DataKind::Picture: return 16u << 20;
+    case DataKind::Sound: return 16u << 20;
+    case DataKind::Tune: return 32u << 20;
+    case DataKind::Font: return 64u << 20;
+    case DataKind::Stage: return 4u << 20;  // read no further; a stage file is about 40 KB
+    }
+    return 0;
+}
+
+// Signature, then IHDR as the first chunk: size within maxPictureSide, and a bit depth that
+// goes with the colour type.
+std::string pngProblem(const unsigned char* bytes, std::size_t size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(bytes, signature, 8) != 0) return "not a PNG picture";
+    if (size < 33 || big32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return "PNG header missing or cut short";
+    const std::uint32_t width = big32(bytes + 16), height = big32(bytes + 20);
+    if (width == 0 || height == 0 || width > maxPictureSide || height > maxPictureSide)
+        return "PNG picture of " + std::to_string(width) + "x" + std::to_string(height) +
+               ", outside 1 to " + std::to_string(maxPictureSide) + " each way";
+    const unsigned depth = bytes[24], colour = bytes[25];
+    bool depthFits = false;
+    switch (colour) {
+    case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+    case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+    case 2: case 4: case 6: depthFits = depth == 8 || depth == 16; break;
+    default: break;
+    }
+    if (!depthFits) return "PNG colour type " + std::to_string(colour) + " with bit depth " + std::to_string(depth);
+    if (bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) return "PNG compression, filter or interlace unknown";
+    return "";
+}
+
+// RIFF/WAVE with a "fmt " chunk before the "data" chunk; integer PCM of 8, 16, 24 or 32 bits
+// or 32-bit float, 1 to 8 channels at 8 to 192 kHz, a block size that matches, and sample
+// data that the file really holds, not more than a sound effect needs once converted.
+std::string wavProblem(const unsigned char* bytes, std::size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return "not a WAV sound";
+    bool haveFormat = false;
+    unsigned channels = 0, bits = 0, blockAlign = 0;
+    std::uint32_t rate = 0;
+    std::size_t at = 12;
+    while (at + 8 <= size) {
+        const unsigned char* chunk = bytes + at;
+        const std::uint64_t length = little32(chunk + 4);
+        const std::size_t body = at + 8;
+        const std::size_t left = size - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (length < 16 || length > left) return "WAV format chunk cut short";
+            unsigned tag = little16(bytes + body);
+            channels = little16(bytes + body + 2);
+            rate = little32(bytes + body + 4);
+            const std::uint32_t byteRate = little32(bytes + body + 8);
+            blockAlign = little16(bytes + body + 12);
+            bits = little16(bytes + body + 14);
+            if (tag == 0xFFFE) {  // extensible: the real format is the sub-format's first two bytes
+                if (length < 40) return "WAV extensible format chunk cut short";
+                tag = little16(bytes + body + 24);
+            }
+            if (!(tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(tag == 3 && bits == 32))
+                return "WAV sample format " + std::to_string(tag) + " with " + std::to_string(bits) + " bits";
+            if (channels < 1 || channels > 8) return "WAV with " + std::to_string(channels) + " channels";
+            if (rate < 8000 || rate > 192000) return "WAV sample rate " + std::to_string(rate) + " Hz, outside 8 to 192 kHz";
+            if (blockAlign != channels * bits / 8 || byteRate != rate * blockAlign)
+                return "WAV block size or byte rate does not match its format";
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return "WAV sample data before its format";
+            if (length > left)
+                return "WAV claims " + std::to_string(length) + " bytes of samples, the file holds " + std::to_string(left);
+            const std::uint64_t converted = length / blockAlign * mixerBytesPerSecond / rate;
+            if (converted > maxConvertedSound) return "WAV too long for a sound effect";
+            return "";
+        }
+        if (length > left) return "WAV chunk cut short";
+        at = body + static_cast<std::size_t>(length) + (length & 1);
+    }
+    return "WAV without sample data";
+}
+
+bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    std::size_t size = 0;
+    const int fd = openChecked(path, kind, size);
+    if (fd < 0) return false;
+    // Read what the file holds now, and at most one byte past the limit to see it grew.
+    const std::size_t limit = dataSizeLimit(kind);
+    bytes.resize(std::min(size, limit) + 1);
+    std::size_t got = 0;
+    std::string problem;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = std::strerror(errno);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got == bytes.size() && got <= limit) bytes.resize(std::min(bytes.size() * 2, limit + 1));
+    }
+    close(fd);
+    bytes.resize(got);
+    if (problem.empty() && got > limit) problem = "grew past the size a " + std::string(kindName(kind)) + " may have";
+    if (problem.empty() && kind == DataKind::Picture) problem = pngProblem(bytes.data(), bytes.size());
+    if (problem.empty() && kind == DataKind::Sound) problem = wavProblem(bytes.data(), bytes.size());
+    if (problem.empty()) return true;
+    bytes.clear();
+    bytes.shrink_to_fit();
+    refuse(path, kind, problem);
+    return false;
+}
+
+std::FILE* openDataStream(const char* path, DataKind kind) {
+    std::size_t size = 0;
+    const int fd = openChecked(path, kind, size);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+}  // namespace kit

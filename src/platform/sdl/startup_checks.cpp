@@ -1,0 +1,80 @@
+// Start-up helpers of the window backend (see startup_checks.h).
+#include "platform/sdl/startup_checks.h"
+
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace kit {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool haveVideoDriver(const std::string& name) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (SDL_strcasecmp(SDL_GetVideoDriver(i), name.c_str()) == 0) return true;
+    return false;
+}
+
+std::atomic<bool> forkGuarded{false};
+pid_t guardingParent = 0;
+
+// Runs in every forked child: while the question shows, the child is to die with us.
+void inForkedChild() {
+    if (!forkGuarded.load()) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != guardingParent) _exit(1);  // we were gone before the request took hold
+}
+
+}  // namespace
+
+std::string windowProblem() {
+    const std::string chosen = environment("SDL_VIDEODRIVER");
+    if (!chosen.empty()) {
+        std::string known;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) known += std::string(known.empty() ? "" : ", ") + SDL_GetVideoDriver(i);
+        std::size_t start = 0;
+        while (start <= chosen.size()) {
+            const std::size_t comma = std::min(chosen.find(',', start), chosen.size());
+            if (haveVideoDriver(chosen.substr(start, comma - start))) return "";
+            start = comma + 1;
+        }
+        return "no video driver '" + chosen + "' (SDL_VIDEODRIVER; there are: " + known + ")";
+    }
+    if (!environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty()) return "";
+    struct stat info;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && stat((runtime + "/wayland-0").c_str(), &info) == 0) return "";
+    return "no display (DISPLAY is not set)";
+}
+
+std::string windowFailure(const std::string& sdlError) {
+    const std::string chosen = environment("SDL_VIDEODRIVER");
+    const std::string display = environment("DISPLAY");
+    // SDL's own message only helps with a driver chosen by hand; after trying every driver
+    // it names the last one's trouble, which is rarely the display's.
+    if (!chosen.empty())
+        return "video driver '" + chosen + "' cannot start" + (sdlError.empty() ? "" : " (" + sdlError + ")");
+    return display.empty() ? "no display could be opened" : "display " + display + " cannot be opened";
+}
+
+ForkedDieWithUs::ForkedDieWithUs() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, inForkedChild) == 0;
+    (void)registered;
+    guardingParent = getpid();
+    forkGuarded.store(true);
+}
+
+ForkedDieWithUs::~ForkedDieWithUs() { forkGuarded.store(false); }
+
+}  // namespace kit

@@ -1,6 +1,9 @@
 // The game on broken data: no data folder, each file of the data folder missing or cut short,
 // garbage in place of every picture and sound, pictures and sounds that load but are tiny,
-// stage files with odd contents, a broken font. Each case plays a short game (sound and music
+// stage files with odd contents, a broken font, and files crafted to hurt (a sound at 1 Hz,
+// pictures claiming huge sizes, devices and a FIFO in place of files, a stage file with a
+// gigabyte after its values), which must end within seconds and under 1 GB, with one line
+// on standard error naming each refused file. Each case plays a short game (sound and music
 // tests, ship select, launch, 300 stage frames with enemies, a bomb and a pause) through the
 // headless runner with drawing on, on a copy of the build's data folder, and must end with
 // exit code 0 on Escape. Since pictures and sounds never steer the game, a case that spoils
@@ -9,10 +12,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +114,7 @@ struct Case {
     std::function<void(const fs::path& data)> spoil;  // changes the Data/ copy
     Expect expect;
     std::string environment;  // extra variables for the runner, "" for none
+    std::string refused;      // crafted cases: the file the data-file gate must name, once
 };
 
 // A folder holding Data/ as links to the build's data files, to be spoilt by a case.
@@ -126,10 +133,13 @@ struct RunnerResult {
     std::vector<std::string> lines;
 };
 
+// Runs the runner on root/Data. A run that goes wrong is stopped before it can take the
+// machine: at 4 GB of address space, and after two minutes.
 RunnerResult play(const fs::path& root, const std::string& keys, const std::string& args, const std::string& env) {
     const std::string out = (root / "states.txt").string();
-    const std::string command = env + " '" + runner + "' --input '" + keys + "' --data '" + root.string() +
-                                "' " + args + " >'" + out + "' 2>'" + (root / "stderr.txt").string() + "'";
+    const std::string command = "ulimit -v 4000000; " + env + " timeout -s KILL 120 '" + runner + "' --input '" + keys +
+                                "' --data '" + root.string() + "' " + args + " >'" + out + "' 2>'" +
+                                (root / "stderr.txt").string() + "'";
     const int status = std::system(command.c_str());
     return RunnerResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - status, readLines(out)};
 }
@@ -145,9 +155,90 @@ void replaceFile(const fs::path& data, const std::string& name, const std::strin
     writeBytes(data / name, bytes);
 }
 
+std::string le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// A WAV of 16-bit mono silence at any sample rate.
+std::string silentWav(std::uint32_t rate, std::uint32_t bytes) {
+    return "RIFF" + le32(36 + bytes) + "WAVE" + "fmt " + le32(16) + std::string{1, 0, 1, 0} + le32(rate) +
+           le32(rate * 2) + std::string{2, 0, 16, 0} + "data" + le32(bytes) + std::string(bytes, '\0');
+}
+
+// A real, decodable w x h PNG (all transparent), a few hundred bytes even when very wide.
+std::string widePng(int w, int h) {
+    const std::string path = ::testing::TempDir() + "brellimar_wide_" + std::to_string(getpid()) + ".png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    const std::string bytes = readBytes(path);
+    fs::remove(path);
+    return bytes;
+}
+
+// Only the signature and the header chunk of a PNG claiming w x h, then an empty data chunk.
+std::string pngHeaderOnly(std::uint32_t w, std::uint32_t h) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) + std::string{8, 6, 0, 0, 0} +
+           be32(0) + be32(2) + "IDAT" + "\x78\x9c" + be32(0);
+}
+
+void linkFile(const fs::path& data, const std::string& name, const std::string& target) {
+    fs::remove(data / name);
+    fs::create_symlink(target, data / name);
+}
+
+// Files crafted the way a hostile mod or a damaged download would be: each used to crash,
+// hang or exhaust the machine. Now each is refused by the data-file gate with one line and
+// plays like a missing file, or (the wide gun, the long stage file) plays like the intact data.
+std::vector<Case> craftedCases() {
+    std::vector<Case> all;
+    all.push_back({"CraftedSoundAt1Hz", [](const fs::path& data) { replaceFile(data, "gun.wav", silentWav(1, 6000)); },
+                   Expect::Same, "", "gun.wav"});
+    all.push_back({"CraftedPictureHeaderOf30000Square",
+                   [](const fs::path& data) { replaceFile(data, "title.png", pngHeaderOnly(30000, 30000)); },
+                   Expect::Same, "", "title.png"});
+    all.push_back({"CraftedGunPicture16384x1", [](const fs::path& data) { replaceFile(data, "gun.png", widePng(16384, 1)); },
+                   Expect::Same, "", "gun.png"});
+    // Passes the gate, but is far too long for the turned-picture cache: the guns are not drawn.
+    all.push_back({"CraftedGunPicture4096x1", [](const fs::path& data) { replaceFile(data, "gun.png", widePng(4096, 1)); },
+                   Expect::Same, "", ""});
+    all.push_back({"SoundIsALinkToDevZero", [](const fs::path& data) { linkFile(data, "gun.wav", "/dev/zero"); },
+                   Expect::Same, "", "gun.wav"});
+    all.push_back({"TunesAreLinksToDevZero",
+                   [](const fs::path& data) {
+                       for (const std::string& file : dataFiles())
+                           if (fs::path(file).extension() == ".mp3") linkFile(data, file, "/dev/zero");
+                   },
+                   Expect::Same, "", ".mp3"});
+    all.push_back({"MapFileIsALinkToDevZero", [](const fs::path& data) { linkFile(data, "Mapdata.txt", "/dev/zero"); },
+                   Expect::SameButGrid, "", "Mapdata.txt"});
+    all.push_back({"EnemyFileIsALinkToDevUrandom",
+                   [](const fs::path& data) { linkFile(data, "enemydata.txt", "/dev/urandom"); }, Expect::NoEnemies, "",
+                   "enemydata.txt"});
+    all.push_back({"MapFileIsAFifo",
+                   [](const fs::path& data) {
+                       fs::remove(data / "Mapdata.txt");
+                       ASSERT_EQ(mkfifo((data / "Mapdata.txt").c_str(), 0600), 0);
+                   },
+                   Expect::SameButGrid, "", "Mapdata.txt"});
+    // A gigabyte of nothing (a sparse file: no disk used) after the values: they load as ever.
+    all.push_back({"MapFileWith1GBAfterItsValues",
+                   [](const fs::path& data) {
+                       const std::string values = readBytes(dataDir / "Mapdata.txt");
+                       replaceFile(data, "Mapdata.txt", values);
+                       fs::resize_file(data / "Mapdata.txt", values.size() + (std::uintmax_t{1} << 30));
+                   },
+                   Expect::Same, "", ""});
+    return all;
+}
+
+std::vector<Case> operator+(std::vector<Case> a, const std::vector<Case>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<Case> cases() {
     std::vector<Case> all;
-    all.push_back({"NoDataFolder", [](const fs::path& data) { fs::remove_all(data); }, Expect::NoEnemies, ""});
+    all.push_back({"NoDataFolder", [](const fs::path& data) { fs::remove_all(data); }, Expect::NoEnemies, "", ""});
     const std::vector<std::string> files = dataFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
@@ -159,21 +250,21 @@ std::vector<Case> cases() {
         const Expect expect = file == "enemydata.txt" ? Expect::NoEnemies
                               : file == "Mapdata.txt" ? Expect::SameButGrid
                                                       : Expect::Same;
-        all.push_back({"Missing_" + id, [file](const fs::path& data) { fs::remove(data / file); }, expect, ""});
+        all.push_back({"Missing_" + id, [file](const fs::path& data) { fs::remove(data / file); }, expect, "", ""});
         if (file == "enemydata.txt") continue;  // a half enemy file is a different stage, see below
         all.push_back({"CutInHalf_" + id,
                        [file](const fs::path& data) {
                            const std::string bytes = readBytes(dataDir / file);
                            replaceFile(data, file, bytes.substr(0, bytes.size() / 2));
                        },
-                       expect, ""});
+                       expect, "", ""});
     }
     all.push_back({"GarbagePicturesAndSounds",
                    [](const fs::path& data) {
                        for (const std::string& file : dataFiles())
                            if (isPictureOrSound(file)) replaceFile(data, file, garbage(fs::file_size(dataDir / file)));
                    },
-                   Expect::Same, ""});
+                   Expect::Same, "", ""});
     all.push_back({"TinyPicturesAndSounds",
                    [](const fs::path& data) {
                        const std::string png = tinyPng(), wav = tinyWav();
@@ -184,7 +275,7 @@ std::vector<Case> cases() {
                            if (ext == ".mp3") replaceFile(data, file, wav);  // a WAV under an MP3 name
                        }
                    },
-                   Expect::Same, ""});
+                   Expect::Same, "", ""});
 
     struct StageContent {
         const char* name;
@@ -201,10 +292,10 @@ std::vector<Case> cases() {
         const std::string text = c.text;
         all.push_back({std::string("MapFile") + c.name,
                        [text](const fs::path& data) { replaceFile(data, "Mapdata.txt", text); },
-                       Expect::SameButGrid, ""});
+                       Expect::SameButGrid, "", ""});
         all.push_back({std::string("EnemyFile") + c.name,
                        [text](const fs::path& data) { replaceFile(data, "enemydata.txt", text); },
-                       Expect::NoEnemies, ""});
+                       Expect::NoEnemies, "", ""});
     }
 
     // The font comes from fontconfig: a configuration without fonts, and one whose only font
@@ -216,7 +307,7 @@ std::vector<Case> cases() {
                        writeBytes(fontRoot + "/none.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
                                                                fontRoot + "/cache</cachedir></fontconfig>\n");
                    },
-                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/none.conf'"});
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/none.conf'", ""});
     all.push_back({"BrokenFont",
                    [fontRoot](const fs::path&) {
                        fs::create_directories(fontRoot + "/broken");
@@ -229,8 +320,8 @@ std::vector<Case> cases() {
                                                                  "/broken</dir><cachedir>" + fontRoot +
                                                                  "/cache</cachedir></fontconfig>\n");
                    },
-                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/broken.conf'"});
-    return all;
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/broken.conf'", ""});
+    return all + craftedCases();
 }
 
 class BadData : public ::testing::TestWithParam<Case> {};
@@ -243,8 +334,22 @@ TEST_P(BadData, PlaysAndEndsWithZero) {
 
     const fs::path root = freshDataCopy(c.name);
     c.spoil(root / "Data");
+    const auto started = std::chrono::steady_clock::now();
     const RunnerResult run = play(root, shortGame, shortArgs, c.environment);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(run.code, 0) << statelines::tail(root / "stderr.txt");
+    // The largest of this process's finished runs: the intact one and this case.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 1024L * 1024) << "kilobytes at the peak";
+    EXPECT_LT(seconds, 15.0) << "a short game takes about a second";
+    if (!c.refused.empty()) {
+        const std::vector<std::string> told = readLines(root / "stderr.txt");
+        EXPECT_FALSE(told.empty()) << "the refused file is named on standard error";
+        for (const std::string& line : told)
+            EXPECT_TRUE(line.find("ignored:") != std::string::npos && line.find(c.refused) != std::string::npos)
+                << "one line per refused file and nothing else: " << line;
+    }
     ASSERT_EQ(run.lines.size(), intact.lines.size());
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
         const std::string& got = run.lines[i];

@@ -1,0 +1,199 @@
+// The data-file gate: the PNG and WAV header checks on a few crafted bytes, every file of the
+// generated data folder passing them, and the offscreen kit and the stage loaders given the
+// nastiest crafted files (a 1 Hz sound, a picture header claiming 30000x30000, devices, a
+// FIFO, a huge tail after the stage values). These run in the sanitizer build too, where a
+// decoder overrunning its memory is caught at once.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/data_file.h"
+#include "platform/kit.h"
+#include "platform/kit_backend.h"
+#include "stage/stage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "gate_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = tempPath(name);
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string link(const std::string& name, const std::string& target) {
+    const std::string path = tempPath(name);
+    fs::remove(path);
+    fs::create_symlink(target, path);
+    return path;
+}
+
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string le16(std::uint16_t v) { return {char(v), char(v >> 8)}; }
+
+// The PNG signature and header chunk only (the CRC is not checked by us, so zeros do).
+std::string pngHeader(std::uint32_t w, std::uint32_t h, char depth = 8, char colour = 6) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) + depth + colour +
+           std::string(3, '\0') + be32(0);
+}
+
+// A PCM WAV; `claimed` is the data size the header states, `held` the bytes that follow.
+std::string wav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t claimed,
+                std::uint32_t held, std::uint16_t tag = 1) {
+    const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+    return "RIFF" + le32(36 + held) + "WAVE" + "fmt " + le32(16) + le16(tag) + le16(channels) + le32(rate) +
+           le32(rate * block) + le16(block) + le16(bits) + "data" + le32(claimed) + std::string(held, '\0');
+}
+
+struct HeaderCase {
+    const char* name;
+    std::string bytes;
+    bool png;
+    std::string problem;  // a part of the reason, "" when the file passes
+};
+
+TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
+    const HeaderCase cases[] = {
+        {"png 4096 square", pngHeader(4096, 4096), true, ""},
+        {"png 30000 square", pngHeader(30000, 30000), true, "30000x30000"},
+        {"png 16384x1", pngHeader(16384, 1), true, "16384x1"},
+        {"png zero wide", pngHeader(0, 16), true, "0x16"},
+        {"png depth 16 palette", pngHeader(16, 16, 16, 3), true, "bit depth"},
+        {"png cut in the header", pngHeader(16, 16).substr(0, 20), true, "cut short"},
+        {"png that is a wav", wav(44100, 1, 16, 2, 2), true, "not a PNG"},
+        {"wav mono 44.1k", wav(44100, 1, 16, 4, 4), false, ""},
+        {"wav stereo 8-bit 8k", wav(8000, 2, 8, 4, 4), false, ""},
+        {"wav float 192k", wav(192000, 1, 32, 4, 4, 3), false, ""},
+        {"wav 1 Hz", wav(1, 1, 16, 6000, 6000), false, "1 Hz"},
+        {"wav 7999 Hz", wav(7999, 1, 16, 4, 4), false, "7999 Hz"},
+        {"wav 192001 Hz", wav(192001, 1, 16, 4, 4), false, "192001 Hz"},
+        {"wav no channels", wav(44100, 0, 16, 4, 4), false, "0 channels"},
+        {"wav 12-bit", wav(44100, 1, 12, 4, 4), false, "12 bits"},
+        {"wav adpcm", wav(44100, 1, 4, 4, 4, 2), false, "sample format 2"},
+        {"wav claims more than it holds", wav(44100, 1, 16, 1u << 30, 4), false, "the file holds 4"},
+        {"wav too long once converted", wav(8000, 1, 8, 3u << 20, 3u << 20), false, "too long"},
+        {"wav without data", wav(44100, 1, 16, 4, 4).substr(0, 36), false, "without sample data"},
+        {"wav that is a png", pngHeader(16, 16), false, "not a WAV"},
+    };
+    for (const HeaderCase& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        const std::string problem = c.png ? kit::pngProblem(bytes, c.bytes.size()) : kit::wavProblem(bytes, c.bytes.size());
+        if (c.problem.empty()) EXPECT_EQ(problem, "") << c.name;
+        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+}
+
+// The checks must not refuse what the game's own generator makes.
+TEST(DataFileGate, EveryGeneratedPictureAndSoundPasses) {
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(BRELLIMAR_DATA_DIR)) {
+        const std::string ext = entry.path().extension().string();
+        const kit::DataKind kind = ext == ".png"   ? kit::DataKind::Picture
+                                   : ext == ".wav" ? kit::DataKind::Sound
+                                   : ext == ".mp3" ? kit::DataKind::Tune
+                                                   : kit::DataKind::Stage;
+        std::vector<unsigned char> bytes;
+        if (kind == kit::DataKind::Stage) continue;
+        EXPECT_TRUE(kit::readDataFile(entry.path().c_str(), kind, bytes)) << entry.path();
+        EXPECT_EQ(bytes.size(), entry.file_size()) << entry.path();
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no data folder";
+}
+
+// Each refused file is a missing one: an invalid handle, quickly, and the kit goes on.
+TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
+    const std::string fifo = tempPath("fifo.wav");
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Offscreen);
+    ASSERT_EQ(DxLib_Init(), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadSoundMem(writeFile("1hz.wav", wav(1, 1, 16, 6000, 6000)).c_str(), 3, -1), -1);
+    EXPECT_EQ(LoadSoundMem(link("zero.wav", "/dev/zero").c_str(), 3, -1), -1);
+    EXPECT_EQ(LoadSoundMem(fifo.c_str(), 3, -1), -1);
+    EXPECT_EQ(LoadSoundMem(::testing::TempDir().c_str(), 3, -1), -1);  // a folder
+    EXPECT_EQ(LoadGraph(writeFile("huge.png", pngHeader(30000, 30000) + be32(2) + "IDAT\x78\x9c" + be32(0)).c_str(),
+                        KIT_FALSE),
+              -1);
+    EXPECT_EQ(PlayMusic(link("zero.mp3", "/dev/urandom").c_str(), DX_PLAYTYPE_BACK), -1);
+    const std::string sound = writeFile("fine.wav", wav(22050, 1, 16, 2000, 2000));
+    EXPECT_GT(LoadSoundMem(sound.c_str(), 3, -1), 0) << "a sound that passes still loads";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    DxLib_End();
+    kitUseBackend(KitBackend::Recording);
+}
+
+// A picture the turned-picture cache refuses is not drawn turned at all, rather than through
+// a rotation that allocates as much as the picture at every draw.
+TEST(DataFileGate, ATurnedPictureTooBigForTheCacheIsNotDrawn) {
+    auto redPicture = [](const std::string& name, int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xFFFF0000);
+        const std::string path = tempPath(name);
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    };
+    const std::string smallFile = redPicture("small.png", 200, 4), bigFile = redPicture("long.png", 4096, 4);
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Offscreen);
+    ASSERT_EQ(DxLib_Init(), 0);
+    auto redPixels = [](int handle) {
+        ClearDrawScreen();
+        DrawRotaGraph2(320, 240, 0, 0, 1.0, 0.5, handle, KIT_FALSE, KIT_FALSE);
+        ScreenFlip();
+        int lit = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) lit += kitLastFramePixel(x, y) == 0xFF0000;
+        return lit;
+    };
+    EXPECT_GT(redPixels(LoadGraph(smallFile.c_str(), KIT_FALSE)), 200) << "a small picture is drawn turned";
+    EXPECT_EQ(redPixels(LoadGraph(bigFile.c_str(), KIT_FALSE)), 0) << "a 4096-pixel picture is not";
+    DxLib_End();
+    kitUseBackend(KitBackend::Recording);
+}
+
+// The stage reader streams: devices and FIFOs are refused at once, and a file with a huge
+// tail after its 12500 values loads them without reading the tail.
+TEST(DataFileGate, StageFilesAreStreamedAndNeverBlock) {
+    std::string values;
+    for (int k = 0; k < stageCellCount; ++k) values += std::to_string(k % 7) + (k % 25 == 24 ? ",\n" : ",");
+    const std::string tail = writeFile("tail.txt", values);
+    fs::resize_file(tail, values.size() + (std::uintmax_t{1} << 30));  // sparse: no disk used
+    const std::string fifo = tempPath("fifo.txt");
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    for (StageCell& cell : stageGrid) cell = StageCell{};
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(loadMapFile(link("zero.txt", "/dev/zero").c_str()), -1);
+    EXPECT_EQ(loadEnemyFile(link("random.txt", "/dev/urandom").c_str()), -1);
+    EXPECT_EQ(loadMapFile(fifo.c_str()), -1);
+    EXPECT_EQ(stageGrid[1].frames[0], 0) << "a refused file leaves the grid as it was";
+    EXPECT_EQ(loadEnemyFile(tail.c_str()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(stageGrid[1].enemyType, 1);
+    EXPECT_EQ(stageGrid[stageCellCount - 1].enemyType, (stageCellCount - 1) % 7);
+    fs::remove(tail);
+}
+
+}  // namespace

@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
     KeyScriptEnd scriptEnd;
     std::string error;
     if (replaying && !readKeyScript(line.replayPath, script, error, &scriptEnd)) return badCommandLine(error);
-    const long replayLastPass = scriptEnd.pass ? scriptEnd.pass : script.empty() ? 0 : script.back().frame;
+    const long replayLastPass = scriptEnd.pass   ? scriptEnd.pass
+                                : script.empty() ? 0
+                                                 : script.back().frame;
 
     KeyRecording recording;
     const bool recordingOn = !line.recordPath.empty() && recording.open(fromHere(line.recordPath));

@@ -23,18 +23,18 @@ struct BankCell {
 };
 extern const BankCell BankCellTable[7];
 
-extern float playerX;       // left edge of the 32x32 ship, playfield coordinates
-extern float playerY;       // top edge of the ship
-extern int shipType;        // 0..2, chosen on the ship select
-extern float shipSpeed;     // pixels per frame along each held arrow key
-extern int shotPower;       // damage of one player shot
-extern int bank;            // roll, -20..19
-extern int flameTimer;      // frames since the flame changed picture, 0..2
-extern int flameFrame;      // flame picture, 0..3
-extern int lives;           // spare lives; below 0 ends the game
-extern int bombsLeft;       // bombs in stock
-extern int playerHit;       // 1 while a hit counts down
-extern int hitTimer;        // frames counted in the current hit, 0..301
+extern float playerX;    // left edge of the 32x32 ship, playfield coordinates
+extern float playerY;    // top edge of the ship
+extern int shipType;     // 0..2, chosen on the ship select
+extern float shipSpeed;  // pixels per frame along each held arrow key
+extern int shotPower;    // damage of one player shot
+extern int bank;         // roll, -20..19
+extern int flameTimer;   // frames since the flame changed picture, 0..2
+extern int flameFrame;   // flame picture, 0..3
+extern int lives;        // spare lives; below 0 ends the game
+extern int bombsLeft;    // bombs in stock
+extern int playerHit;    // 1 while a hit counts down
+extern int hitTimer;     // frames counted in the current hit, 0..301
 extern int hitExplosionShown;
 
 // One stage frame: the movements (skipped while paused), then the drawings and tests.
@@ -93,10 +93,10 @@ enum BulletAim {
 };
 
 struct EnemyBullet {
-    float x;           // left edge of the 8x8 bullet picture
-    float y;           // top edge
-    float angle;       // degrees, 0 right, 90 up, 180 left, 270 down
-    int animFrame;     // 0..23
+    float x;        // left edge of the 8x8 bullet picture
+    float y;        // top edge
+    float angle;    // degrees, 0 right, 90 up, 180 left, 270 down
+    int animFrame;  // 0..23
     int active;
     int bulletSprite;  // 0 animated, 1 and 2 still, others not drawn
     float speed;       // pixels per frame

@@ -10,10 +10,12 @@
 const float shipNormalSpeeds[3] = {2.0f, 4.0f, 2.0f};
 const float shipSlowSpeeds[3] = {1.0f, 2.0f, 1.0f};
 
+// clang-format off
 const BankCell BankCellTable[7] = {
     {-20, -15, 0, 0}, {-15, -10, 32, 0}, {-10, -5, 64, 0}, {-5, 5, 64, 0},
     {5, 10, 64, 0},   {10, 15, 96, 0},   {15, 20, 128, 0},
 };
+// clang-format on
 
 float playerX = 0.0f;
 float playerY = 0.0f;

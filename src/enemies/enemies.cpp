@@ -42,13 +42,13 @@ struct SpawnKind {
 };
 
 const SpawnKind spawnKinds[7] = {
-    {0, 0, false, 0, 0},    // 0: nothing
-    {8, 10, false, 0, 0},   // 1: diver
-    {7, 10, false, 0, 0},   // 2: turner
-    {2, 18, true, 3, 8},    // 3: tank and its turret
-    {6, 8, false, 0, 0},    // 4: fighter
-    {0, 18, true, 1, 8},    // 5: ground turret base and turret
-    {10, 2, false, 0, 0},   // 6: large craft
+    {0, 0, false, 0, 0},   // 0: nothing
+    {8, 10, false, 0, 0},  // 1: diver
+    {7, 10, false, 0, 0},  // 2: turner
+    {2, 18, true, 3, 8},   // 3: tank and its turret
+    {6, 8, false, 0, 0},   // 4: fighter
+    {0, 18, true, 1, 8},   // 5: ground turret base and turret
+    {10, 2, false, 0, 0},  // 6: large craft
 };
 
 // A number no live enemy carries, for a new pair: one above the highest in use.

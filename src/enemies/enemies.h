@@ -12,15 +12,15 @@ struct EnemySlot {
     std::int32_t type;       // 1..6
     std::int32_t pairRole;   // 0 single or leader, 1 follower (types 3 and 5)
     std::int32_t hitPoints;
-    std::int32_t hitWidth;   // set by the shot hit test
+    std::int32_t hitWidth;  // set by the shot hit test
     std::int32_t hitHeight;
-    std::int32_t active;     // 0 or 1
-    float heading;           // degrees, 0 right, 90 up, 270 down
-    float drawAngle;         // degrees, picks the body cell
-    float type4TurnedBack;   // 0.0 or 1.0
-    float type6TurnedBack;   // 0.0 or 1.0
-    std::int32_t pairNumber; // shared by the two enemies of a pair, 0 for a single enemy;
-                             // travels with the slot through the depth sort
+    std::int32_t active;      // 0 or 1
+    float heading;            // degrees, 0 right, 90 up, 270 down
+    float drawAngle;          // degrees, picks the body cell
+    float type4TurnedBack;    // 0.0 or 1.0
+    float type6TurnedBack;    // 0.0 or 1.0
+    std::int32_t pairNumber;  // shared by the two enemies of a pair, 0 for a single enemy;
+                              // travels with the slot through the depth sort
 };
 
 constexpr int enemySlotCount = 100;

@@ -70,8 +70,15 @@ public:
     virtual int checkHitKey(int scanCode) = 0;
 
     // runner and test controls
-    virtual bool saveLastFrame(const std::string& pngPath) { (void)pngPath; return false; }
-    virtual long lastFramePixel(int x, int y) { (void)x; (void)y; return -1; }
+    virtual bool saveLastFrame(const std::string& pngPath) {
+        (void)pngPath;
+        return false;
+    }
+    virtual long lastFramePixel(int x, int y) {
+        (void)x;
+        (void)y;
+        return -1;
+    }
     // Keys read from kitSetHeldKeys (offscreen, recording) need no record of their own.
     virtual bool keyHeldInLastPass(int scanCode);
 };
@@ -82,11 +89,11 @@ void registerBackend(KitBackend which, Backend* backend);
 Backend& recordingBackend();
 
 // Settings made through kit_backend.h that every backend reads.
-bool heldKey(int scanCode);          // from kitSetHeldKeys
-int startupAnswer();                 // from kitSetStartupAnswer; 0 = ask
-bool noDraw();                       // from kitSetNoDraw
-bool takeCloseRequest();             // kitRequestClose() since the last call
-bool takeInitFailure();              // kitSetInitFails(true) since the last call
-bool scriptedKeys();                 // from kitSetScriptedKeys
+bool heldKey(int scanCode);  // from kitSetHeldKeys
+int startupAnswer();         // from kitSetStartupAnswer; 0 = ask
+bool noDraw();               // from kitSetNoDraw
+bool takeCloseRequest();     // kitRequestClose() since the last call
+bool takeInitFailure();      // kitSetInitFails(true) since the last call
+bool scriptedKeys();         // from kitSetScriptedKeys
 
 }  // namespace kit

@@ -67,6 +67,7 @@ void PadKeys::axis(int pad, PadAxis which, int value) {
 void PadKeys::newFrame() { std::fill(std::begin(tapped), std::end(tapped), false); }
 
 bool PadKeys::padHolds(const Pad& pad, int scanCode) {
+    // clang-format off
     switch (scanCode) {
     case keyUp: if (pad.stickUp) return true; break;
     case keyDown: if (pad.stickDown) return true; break;
@@ -74,6 +75,7 @@ bool PadKeys::padHolds(const Pad& pad, int scanCode) {
     case keyRight: if (pad.stickRight) return true; break;
     default: break;
     }
+    // clang-format on
     for (unsigned b = 0; b <= static_cast<unsigned>(PadButton::DpadRight); ++b)
         if ((pad.buttons & (1u << b)) && padButtonKey(static_cast<PadButton>(b)) == scanCode)
             return true;

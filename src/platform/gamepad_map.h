@@ -10,18 +10,21 @@ namespace kit {
 
 // The pad controls the game uses, named by their place on the pad.
 enum class PadButton {
-    South,      // A
-    East,       // B
-    West,       // X
+    South,  // A
+    East,   // B
+    West,   // X
     Start,
-    Back,       // Back / Select
+    Back,  // Back / Select
     DpadUp,
     DpadDown,
     DpadLeft,
     DpadRight,
 };
 
-enum class PadAxis { LeftX, LeftY };
+enum class PadAxis {
+    LeftX,
+    LeftY
+};
 
 // The kit scan code a button stands for (0: none).
 int padButtonKey(PadButton button);

@@ -7,6 +7,7 @@
 // Pieces of the curtain picture in drawing order; a phase shows every piece whose first
 // phase it has reached. The sheet's top 240x320 is the closed curtain as it lies over the
 // playfield; the bar below it at (0, 320) is used twice.
+// clang-format off
 const CurtainPiece CurtainPieceTable[11] = {
     {200, 80, 0, 0, 79, 136, 0},      {361, 80, 161, 0, 79, 136, 0},
     {200, 266, 0, 186, 79, 136, 0},   {362, 267, 162, 187, 79, 136, 0},
@@ -15,6 +16,7 @@ const CurtainPiece CurtainPieceTable[11] = {
     {278, 80, 78, 0, 85, 136, 3},     {278, 266, 78, 186, 85, 136, 3},
     {295, 215, 95, 135, 50, 52, 4},
 };
+// clang-format on
 
 // Closing, shut, opening; the counter runs up by 2 a frame, so a step of 15 lasts 8 frames
 // and the shut step of 180 lasts 91. Step 9 only marks the end.

@@ -5,6 +5,7 @@
 #include "screens/screens.h"
 #include "shell/shell.h"
 
+// clang-format off
 const MusicTrackRow MusicTrackTable[7] = {
     {datafile::oldTitleMusic, "brade2", 3,
      {"最初のバージョンの", "タイトル曲ですが…", "センスが感じられない…"}},
@@ -23,6 +24,7 @@ const MusicTrackRow MusicTrackTable[7] = {
      {"最近のバージョンの", "ゲームオーバー曲です", "が…センスが感じられ", "ます。Pomvekさんが",
       "作成しました。"}},
 };
+// clang-format on
 
 std::int32_t optionCursor = 0;
 std::int32_t musicTestTrack = 0;
@@ -34,19 +36,21 @@ std::int32_t optionRightWasDown = 0, optionLeftWasDown = 0;
 
 namespace {
 
+// clang-format off
 const char* const itemLabels[9] = {
     "Diffculty:", "SHOT TYPE:", "Particle :", "PauseTYPE:", "ShitKey  :",
     "Muteki   :", "PLAY BGM :", "PLAY SE  :", "EXIT     ",
 };
+// clang-format on
 
 // The on/off option of items 1 to 5.
 std::int32_t& toggleOption(std::int32_t item) {
     switch (item) {
-        case 1: return shotType;
-        case 2: return particle;
-        case 3: return pauseType;
-        case 4: return shiftKey;
-        default: return invincible;
+    case 1: return shotType;
+    case 2: return particle;
+    case 3: return pauseType;
+    case 4: return shiftKey;
+    default: return invincible;
     }
 }
 
@@ -93,15 +97,17 @@ const char* onOff(std::int32_t value) { return value == 1 ? "ON" : "OFF"; }
 // The value column of items 0 to 7 (item 8 has none).
 const char* itemValue(int item, char* numberText, std::size_t numberSize) {
     switch (item) {
-        case 0: return difficulty == 0 ? "Easy" : difficulty == 1 ? "Normal" : "Hard";
-        case 1: return shotType == 0 ? "AUTO" : "MANUAL";
-        case 2: return onOff(particle);
-        case 3: return onOff(pauseType);
-        case 4: return onOff(shiftKey);
-        case 5: return onOff(invincible);
-        case 6: return MusicTrackTable[musicTestTrack].shownName;
-        case 7: std::snprintf(numberText, numberSize, "%02d", soundTestNumber); return numberText;
-        default: return nullptr;
+    case 0: return difficulty == 0   ? "Easy"
+                   : difficulty == 1 ? "Normal"
+                                     : "Hard";
+    case 1: return shotType == 0 ? "AUTO" : "MANUAL";
+    case 2: return onOff(particle);
+    case 3: return onOff(pauseType);
+    case 4: return onOff(shiftKey);
+    case 5: return onOff(invincible);
+    case 6: return MusicTrackTable[musicTestTrack].shownName;
+    case 7: std::snprintf(numberText, numberSize, "%02d", soundTestNumber); return numberText;
+    default: return nullptr;
     }
 }
 

@@ -44,7 +44,7 @@ struct MusicTrackRow {
     const char* file;       // played by the music test
     const char* shownName;  // value shown at PLAY BGM
     int lineCount;
-    const char* lines[5];   // description below the list, one line per 20 pixels
+    const char* lines[5];  // description below the list, one line per 20 pixels
 };
 extern const MusicTrackRow MusicTrackTable[7];
 
@@ -62,7 +62,7 @@ struct CurtainPiece {
     int screenX, screenY;  // where the piece lies on the screen
     int sheetX, sheetY;    // where it lies in the curtain picture
     int width, height;
-    int firstPhase;        // drawn in this phase and every higher one
+    int firstPhase;  // drawn in this phase and every higher one
 };
 extern const CurtainPiece CurtainPieceTable[11];
 extern const std::int32_t curtainStepPhase[10];     // phase shown during each step

@@ -127,9 +127,9 @@ namespace {
 
 int launchShipSheet() {
     switch (shipType) {
-        case ParsleyGreen: return shipSheetGreen;
-        case CoolBlue: return shipSheetBlue;
-        default: return shipSheetRed;
+    case ParsleyGreen: return shipSheetGreen;
+    case CoolBlue: return shipSheetBlue;
+    default: return shipSheetRed;
     }
 }
 

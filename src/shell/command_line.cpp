@@ -37,10 +37,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             into = value;
         };
         bool* flag = option == "--help" || option == "-h" ? &help
-                     : option == "--version"                ? &version
-                     : option == "--window"                 ? &window
-                     : option == "--fullscreen"             ? &fullScreen
-                                                            : nullptr;
+                     : option == "--version"              ? &version
+                     : option == "--window"               ? &window
+                     : option == "--fullscreen"           ? &fullScreen
+                                                          : nullptr;
         if (flag && joined) bad(option + " takes no value");
         else if (flag) *flag = true;
         else if (option == "--data") take(line.dataDir);
@@ -54,6 +54,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (line.action == CommandLine::Action::Bad) return line;
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
-    line.startupAnswer = window ? IDNO : fullScreen ? IDYES : 0;
+    line.startupAnswer = window       ? IDNO
+                         : fullScreen ? IDYES
+                                      : 0;
     return line;
 }

@@ -16,12 +16,14 @@ struct KeyName {
     const char* name;
     int scanCode;
 };
+// clang-format off
 constexpr KeyName keyNames[] = {
     {"Escape", KEY_INPUT_ESCAPE}, {"S", KEY_INPUT_S},         {"LShift", KEY_INPUT_LSHIFT},
     {"Z", KEY_INPUT_Z},           {"X", KEY_INPUT_X},         {"Space", KEY_INPUT_SPACE},
     {"Up", KEY_INPUT_UP},         {"Down", KEY_INPUT_DOWN},   {"Left", KEY_INPUT_LEFT},
     {"Right", KEY_INPUT_RIGHT},
 };
+// clang-format on
 
 // A comment whose words read "end FRAME checksum HEX" (the third word decides) is a
 // recording's end line. Returns 0 for any other comment, 1 for a good end line (into

@@ -64,10 +64,12 @@ const PictureEntry lastPictures[] = {
 };
 
 // Sound effects in the order of soundEffects, which the sound test numbers.
+// clang-format off
 const char* const soundFiles[8] = {
     "./Data/warning.wav", "./Data/explosion.wav", "./Data/hit.wav",   "./Data/ボム.wav",
     "./Data/syutugeki.wav", "./Data/pyu-nn.wav", "./Data/gun.wav", "./Data/birou.wav",
 };
+// clang-format on
 
 // Pictures and sounds are the same in every game: they are loaded by the first reset
 // and every later reset hands out the same handles, so a finished game neither leaks

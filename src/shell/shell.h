@@ -18,10 +18,10 @@ enum Scene : std::int32_t {
     OutroCurtain = 10,
 };
 
-extern std::int32_t currentScene;       // the screen the next frame runs
-extern std::int32_t paused;             // 0 or 1, toggled by S in every screen
-extern std::int32_t pauseKeyWasDown;    // S held at the end of the previous frame
-extern std::int32_t outcome;            // -1 none, 4 defeat, 9 clear
+extern std::int32_t currentScene;     // the screen the next frame runs
+extern std::int32_t paused;           // 0 or 1, toggled by S in every screen
+extern std::int32_t pauseKeyWasDown;  // S held at the end of the previous frame
+extern std::int32_t outcome;          // -1 none, 4 defeat, 9 clear
 extern std::int32_t optionsMusicStopped;
 
 // Start-up steps 1..7: question, window, kit, first reset. Returns 0, or -1 when the kit

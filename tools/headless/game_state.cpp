@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "runner.h"
-#include "shell/shell.h"
-#include "stage/stage.h"
-#include "enemies/enemies.h"
 #include "combat/combat.h"
 #include "effects/effects.h"
+#include "enemies/enemies.h"
+#include "runner.h"
 #include "screens/screens.h"
+#include "shell/shell.h"
+#include "stage/stage.h"
 
 namespace {
 

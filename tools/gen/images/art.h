@@ -71,9 +71,9 @@ void line(Sprite& s, int x0, int y0, int x1, int y1, int c);
 void recolour(Sprite& s, int x, int y, int w, int h, int from, int to);
 
 // Finishing passes.
-void outline(Sprite& s, int colour);  // ink around the silhouette (4-neighbours)
-void light(Sprite& s, int outlineColour);  // light from the top-left on the rim
-void dropShadow(Sprite& s, int dx, int dy);  // shadow where the body is not
+void outline(Sprite& s, int colour);               // ink around the silhouette (4-neighbours)
+void light(Sprite& s, int outlineColour);          // light from the top-left on the rim
+void dropShadow(Sprite& s, int dx, int dy);        // shadow where the body is not
 Sprite flash(const Sprite& s, int outlineColour);  // bright hit picture, no shadow
 // Outline, light and (when shadowOffset > 0) a drop shadow, in that order.
 Sprite finish(Sprite s, int shadowOffset = 0);

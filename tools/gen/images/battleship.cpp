@@ -39,8 +39,8 @@ void hull(Sprite& s) {
         // Shadow of the hull on the water to the right and below.
         fillRect(s, x1, y + 3, 5, 1, C("ink"));
         fillRect(s, x0, y, x1 - x0, 1, deck);
-        fillRect(s, x0, y, 3, 1, light);           // lit port side
-        fillRect(s, x1 - 3, y, 3, 1, edge);        // starboard in shade
+        fillRect(s, x0, y, 3, 1, light);     // lit port side
+        fillRect(s, x1 - 3, y, 3, 1, edge);  // starboard in shade
         if (x1 - x0 > 12) fillRect(s, x0 + 3, y, 1, 1, C("steel"));
     }
     // Deck plates: seams every 24 rows and along the runway edges.
@@ -64,7 +64,8 @@ void runway(Sprite& s) {
     fillRect(s, 104, top, 1, kH - top, C("white"));
     fillRect(s, 135, top, 1, kH - top, C("white"));
     for (int y = top + 6; y < kH; y += 20) fillRect(s, 119, y, 2, 10, C("yellow"));  // centre dashes
-    for (int y = top + 4; y < kH; y += 16) {  // edge lights
+    // edge lights
+    for (int y = top + 4; y < kH; y += 16) {
         s.set(102, y, C("yellow"));
         s.set(137, y, C("yellow"));
         s.set(102, y + 1, C("orange"));

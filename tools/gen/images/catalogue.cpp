@@ -51,9 +51,11 @@ std::vector<Picture> allPictures() {
     Canvas deck = battleshipPicture();
     out.push_back({"senkan.png", deck, whole(deck)});
     out.push_back({"jiki_3.png", hudIcons(), join(row(0, 0, 16, 16, 3), {{48, 0, 8, 8}})});
+    // clang-format off
     out.push_back({"ch.png", curtainPicture(),
                    {{0, 0, 79, 136}, {161, 0, 79, 136}, {0, 186, 79, 136}, {162, 187, 79, 136}, {0, 136, 64, 50},
                     {177, 135, 64, 50}, {78, 0, 85, 136}, {78, 186, 85, 136}, {95, 135, 50, 52}, {0, 320, 30, 131}}});
+    // clang-format on
     out.push_back({"tama.png", bulletSheet(),
                    join(join({{0, 0, 8, 8}, {0, 16, 8, 8}}, row(0, 8, 8, 8, 24)), row(0, 24, 8, 8, 24))});
     Canvas boss = bossPicture(false);

@@ -61,7 +61,6 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int 
     return std::fclose(f) == 0 && ok;
 }
 
-
 bool writeMp3(const std::string& path, const std::vector<float>& stereo) {
     std::unique_lock<std::mutex> setup(setupLock);
     lame_global_flags* lame = lame_init();

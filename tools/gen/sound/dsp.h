@@ -83,7 +83,10 @@ float loudestLevel(const std::vector<float>& samples, int channels);
 void limitPeaks(std::vector<float>& samples, int channels, float ceiling, bool wrap);
 
 // How a level is measured: over the whole file (tunes) or its loudest 100 ms (effects).
-enum class Measure { Whole, Loudest };
+enum class Measure {
+    Whole,
+    Loudest
+};
 
 // Scales the samples so their level meets `target` and holds every peak under `ceiling`
 // with limitPeaks; the limiting costs a little level, so it settles in a few rounds.
@@ -96,18 +99,26 @@ void matchLoudness(std::vector<float>& samples, int channels, Measure measure, f
 // drums of the songs.
 // ChipNoise is the long (32767-step) shift register, MetalNoise the short one; both are
 // square-edged, so they carry much power for their peak.
-enum class Wave { Square, Triangle, Saw, Sine, Noise, ChipNoise, MetalNoise };
+enum class Wave {
+    Square,
+    Triangle,
+    Saw,
+    Sine,
+    Noise,
+    ChipNoise,
+    MetalNoise
+};
 
 struct Voice {
     Wave wave = Wave::Square;
-    double start = 0.0;                      // seconds from the start of the buffer
-    float freq = 440.0f, freqEnd = 440.0f;   // Hz (noise: rate at which a new value is drawn)
-    float sweep = 0.1f;                      // seconds the pitch takes from freq to freqEnd
+    double start = 0.0;                     // seconds from the start of the buffer
+    float freq = 440.0f, freqEnd = 440.0f;  // Hz (noise: rate at which a new value is drawn)
+    float sweep = 0.1f;                     // seconds the pitch takes from freq to freqEnd
     float duty = 0.5f;
     float attack = 0.002f, hold = 0.0f, decay = 0.1f;
-    float vibDepth = 0.0f, vibRate = 0.0f;   // semitones, Hz
-    float lpStart = 0.0f, lpEnd = 0.0f;      // low-pass cutoff sweep over the voice, 0 = open
-    float hpStart = 0.0f, hpEnd = 0.0f;      // high-pass cutoff sweep, 0 = none
+    float vibDepth = 0.0f, vibRate = 0.0f;  // semitones, Hz
+    float lpStart = 0.0f, lpEnd = 0.0f;     // low-pass cutoff sweep over the voice, 0 = open
+    float hpStart = 0.0f, hpEnd = 0.0f;     // high-pass cutoff sweep, 0 = none
     float gain = 1.0f;
 };
 

@@ -231,8 +231,8 @@ std::vector<float> bombLaunch() {
 struct Role {
     const char* name;
     float loudestDb, ceilingDb;
-    bool heardAsThree;       // loudness and peak are those of three copies of the loop
-    float threeCeilingDb;    // peak of three copies started a frame apart (0 = unchecked)
+    bool heardAsThree;     // loudness and peak are those of three copies of the loop
+    float threeCeilingDb;  // peak of three copies started a frame apart (0 = unchecked)
 };
 
 const Role kRoles[] = {
@@ -273,12 +273,14 @@ void level(const Role& role, std::vector<float>& s) {
 }  // namespace
 
 std::vector<EffectFile> renderEffects() {
+    // clang-format off
     std::vector<EffectFile> files = {
         {"warning.wav", warning()},   {"explosion.wav", explosion()},
         {"hit.wav", hit()},           {"ボム.wav", bomb()},
         {"syutugeki.wav", sortie()},  {"pyu-nn.wav", pyuun()},
         {"gun.wav", gun()},           {"birou.wav", bombLaunch()},
     };
+    // clang-format on
     for (auto& f : files)
         for (const Role& role : kRoles)
             if (f.name == role.name) level(role, f.mono);

@@ -8,8 +8,8 @@
 namespace snd {
 
 struct EffectFile {
-    std::string name;          // file name inside the data folder
-    std::vector<float> mono;   // samples at kRate, already levelled
+    std::string name;         // file name inside the data folder
+    std::vector<float> mono;  // samples at kRate, already levelled
 };
 
 // Renders every effect; the order is the order the game loads them in.

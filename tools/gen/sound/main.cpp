@@ -26,12 +26,14 @@ struct Tune {
     const char* file;    // inside the data folder
 };
 
+// clang-format off
 const Tune kTunes[] = {
     {"title.mml", "タイトル-01.mp3"},  {"stage.mml", "ステージ-01.mp3"},
     {"boss.mml", "ボス-01.mp3"},      {"defeat.mml", "敗北.mp3"},
     {"dark-sky.mml", "闇の空.mp3"},    {"commander.mml", "コマンダー.mp3"},
     {"brade2.mml", "brade2.mp3"},
 };
+// clang-format on
 
 double toDb(float v) { return v > 0.0f ? 20.0 * std::log10(v) : -200.0; }
 
@@ -62,7 +64,7 @@ std::string makeTune(const std::string& src, const std::string& out, const Tune&
     if (!snd::parseSong(text, song, error)) return path + ": " + error;
     std::vector<float> samples = snd::renderSong(song);
     snd::matchLoudness(samples, 2, snd::Measure::Whole, snd::fromDb(snd::kMusicDb),
-                      snd::fromDb(snd::kMusicCeilingDb), song.loop);
+                       snd::fromDb(snd::kMusicCeilingDb), song.loop);
     if (!snd::writeMp3(out + "/" + tune.file, samples)) return "cannot encode " + out + "/" + tune.file;
     summary = report(tune.file, samples, 2);
     return "";
@@ -94,8 +96,10 @@ int listNotes(const std::string& path) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--notes") return listNotes(argv[2]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data-src folder> <output folder>\n"
-                             "       %s --notes <song.mml>\n", argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <data-src folder> <output folder>\n"
+                     "       %s --notes <song.mml>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string src = argv[1], out = argv[2];

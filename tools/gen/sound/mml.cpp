@@ -207,7 +207,9 @@ bool Parser::sequence(const std::string& s, size_t begin, size_t end, TrackState
         } else if (c == '[') {
             int depth = 1;
             size_t j = i;
-            for (; j < end && depth; ++j) depth += s[j] == '[' ? 1 : s[j] == ']' ? -1 : 0;
+            for (; j < end && depth; ++j) depth += s[j] == '['   ? 1
+                                                   : s[j] == ']' ? -1
+                                                                 : 0;
             if (depth) return fail("track " + track_ + ": '[' without ']'");
             const size_t close = j - 1;
             int count = 2;
@@ -249,17 +251,21 @@ bool Parser::instrument(std::istringstream& in) {
     Instrument inst;
     std::string wave, pair;
     in >> inst.name >> wave;
+    // clang-format off
     static const std::map<std::string, InstWave> waves = {
         {"pulse", InstWave::Pulse}, {"triangle", InstWave::Triangle}, {"saw", InstWave::Saw},
         {"sine", InstWave::Sine}, {"drums", InstWave::Drums}};
+    // clang-format on
     if (!waves.count(wave)) return fail("instrument " + inst.name + ": unknown wave " + wave);
     inst.wave = waves.at(wave);
+    // clang-format off
     const std::map<std::string, float*> keys = {
         {"duty", &inst.duty}, {"pwm", &inst.pwm}, {"pwmrate", &inst.pwmRate},
         {"a", &inst.a}, {"d", &inst.d}, {"s", &inst.s}, {"r", &inst.r},
         {"vol", &inst.vol}, {"pan", &inst.pan}, {"vib", &inst.vib},
         {"vibrate", &inst.vibRate}, {"vibdelay", &inst.vibDelay}, {"lp", &inst.lowpass},
         {"echo", &inst.echo}, {"arp", &inst.arpRate}, {"chorus", &inst.chorus}};
+    // clang-format on
     while (in >> pair) {
         const size_t eq = pair.find('=');
         const std::string key = pair.substr(0, eq);

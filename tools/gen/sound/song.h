@@ -13,44 +13,58 @@ namespace snd {
 constexpr int kTicksPerQuarter = 48;
 constexpr int kTicksPerWhole = 4 * kTicksPerQuarter;
 
-enum class InstWave { Pulse, Triangle, Saw, Sine, Drums };
+enum class InstWave {
+    Pulse,
+    Triangle,
+    Saw,
+    Sine,
+    Drums
+};
 
 struct Instrument {
     std::string name;
     InstWave wave = InstWave::Pulse;
     float duty = 0.5f;
-    float pwm = 0.0f;            // depth of a slow sweep of the duty
-    float pwmRate = 0.5f;        // Hz of that sweep
+    float pwm = 0.0f;      // depth of a slow sweep of the duty
+    float pwmRate = 0.5f;  // Hz of that sweep
     float a = 0.005f, d = 0.15f, s = 0.7f, r = 0.08f;
     float vol = 1.0f;
-    float pan = 0.0f;            // -1 left .. 1 right
-    float vib = 0.0f;            // vibrato depth, semitones
-    float vibRate = 5.5f;        // Hz
-    float vibDelay = 0.25f;      // seconds before the vibrato sets in
-    float lowpass = 0.0f;        // Hz, 0 = open
-    float echo = 0.0f;           // send level to the song's echo
-    float arpRate = 30.0f;       // chord notes per second when a chord is arpeggiated
-    float chorus = 0.0f;         // cents of a second, detuned oscillator (0 = none)
+    float pan = 0.0f;        // -1 left .. 1 right
+    float vib = 0.0f;        // vibrato depth, semitones
+    float vibRate = 5.5f;    // Hz
+    float vibDelay = 0.25f;  // seconds before the vibrato sets in
+    float lowpass = 0.0f;    // Hz, 0 = open
+    float echo = 0.0f;       // send level to the song's echo
+    float arpRate = 30.0f;   // chord notes per second when a chord is arpeggiated
+    float chorus = 0.0f;     // cents of a second, detuned oscillator (0 = none)
 };
 
-enum class Drum : char { None = 0, Kick = 'k', Snare = 's', Hat = 'h', OpenHat = 'o',
-                         Crash = 'c', HighTom = 't', LowTom = 'u' };
+enum class Drum : char {
+    None = 0,
+    Kick = 'k',
+    Snare = 's',
+    Hat = 'h',
+    OpenHat = 'o',
+    Crash = 'c',
+    HighTom = 't',
+    LowTom = 'u'
+};
 
 struct Note {
     int instrument = 0;
-    int64_t start = 0;           // ticks
-    int64_t gate = 0;            // ticks the note is held before its release
+    int64_t start = 0;              // ticks
+    int64_t gate = 0;               // ticks the note is held before its release
     float pitch[4] = {0, 0, 0, 0};  // MIDI note numbers; several make an arpeggio
     int pitchCount = 0;
-    float velocity = 1.0f;       // 0..1
+    float velocity = 1.0f;  // 0..1
     Drum drum = Drum::None;
 };
 
 struct Song {
-    double tempo = 120.0;        // quarter notes per minute
+    double tempo = 120.0;  // quarter notes per minute
     int barTicks = kTicksPerWhole;
     bool loop = false;
-    int64_t echoTicks = 0;       // 0 = no echo
+    int64_t echoTicks = 0;  // 0 = no echo
     float echoFeedback = 0.3f;
     float echoLevel = 0.3f;
     std::vector<Instrument> instruments;

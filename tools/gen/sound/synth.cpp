@@ -78,6 +78,7 @@ void renderDrum(Buffers& out, const Instrument& inst, const Note& note, double s
     Voice a, b;
     a.start = b.start = start;
     b.gain = 0.0f;
+    // clang-format off
     switch (note.drum) {
     case Drum::Kick:
         a = {Wave::Sine, start, 170.0f, 46.0f, 0.07f};
@@ -113,6 +114,7 @@ void renderDrum(Buffers& out, const Instrument& inst, const Note& note, double s
         b.attack = 0.0005f; b.decay = 0.03f; b.lpStart = b.lpEnd = 4000.0f; b.gain = 0.3f;
         break;
     }
+    // clang-format on
     case Drum::None: return;
     }
     a.gain *= g;
@@ -165,8 +167,8 @@ std::vector<float> renderSong(const Song& song) {
         }
         total = length;
     } else {
-        while (total > length && std::fabs(b.left[total - 1]) + std::fabs(b.right[total - 1]) +
-                                         std::fabs(b.drums[total - 1]) < 1e-4f)
+        while (total > length &&
+               std::fabs(b.left[total - 1]) + std::fabs(b.right[total - 1]) + std::fabs(b.drums[total - 1]) < 1e-4f)
             --total;
     }
     std::vector<float> stereo(2 * total);

@@ -13,15 +13,17 @@
 namespace stagegen {
 
 Ground groundOf(char letter) {
+    // clang-format off
     switch (letter) {
-        case '~': case 'w': return Ground::Water;
-        case 'T': return Ground::Forest;
-        case '^': return Ground::Rock;
-        case ':': return Ground::Sand;
-        case '#': case 'R': case 'H': case 'B': case 'F': case 'D': case 'x': return Ground::Concrete;
-        case '.': case '=': case 'o': return Ground::Grass;
-        default: throw std::runtime_error(std::string("unknown terrain letter '") + letter + "'");
+    case '~': case 'w': return Ground::Water;
+    case 'T': return Ground::Forest;
+    case '^': return Ground::Rock;
+    case ':': return Ground::Sand;
+    case '#': case 'R': case 'H': case 'B': case 'F': case 'D': case 'x': return Ground::Concrete;
+    case '.': case '=': case 'o': return Ground::Grass;
+    default: throw std::runtime_error(std::string("unknown terrain letter '") + letter + "'");
     }
+    // clang-format on
 }
 
 static std::string trimmed(const std::string& s) {
@@ -124,13 +126,19 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         if (isLand(i)) continue;
         for (int dr = -2; dr <= 2 && !shallow[i]; ++dr)
             for (int dc = -2; dc <= 2; ++dc)
-                if (dr * dr + dc * dc <= 5 && isLand(step(i, dr, dc))) { shallow[i] = 1; break; }
+                if (dr * dr + dc * dc <= 5 && isLand(step(i, dr, dc))) {
+                    shallow[i] = 1;
+                    break;
+                }
     }
     std::vector<char> coast(kCells, 0);
     for (int i = 0; i < kCells; ++i) {
         if (isLand(i)) {
             const int m = cornerMask(i, isLand);
-            if (m != 15) { coast[i] = 1; tiles[i] = m == 0 ? tile::Islet : coastTile(m); }
+            if (m != 15) {
+                coast[i] = 1;
+                tiles[i] = m == 0 ? tile::Islet : coastTile(m);
+            }
         } else if (shallow[i]) {
             const int m = cornerMask(i, [&](int j) { return isLand(j) || shallow[j]; });
             if (m == 15) tiles[i] = terrain[i] == 'w' ? tile::Wreck : tile::ShallowAnim + variantOf(i);
@@ -160,20 +168,28 @@ std::vector<int> autoTile(const std::vector<char>& terrain) {
         static const int edge[] = {0, 0, tile::ForestEdge, tile::RockEdge, tile::SandEdge, tile::ConcreteEdge};
         static const int fill[] = {0, 0, tile::ForestFill, tile::RockFill, tile::SandFill, tile::ConcreteFill};
         const int k = static_cast<int>(g);
-        if (m == 0) { tiles[i] = grass; continue; }
-        if (m != 15) { tiles[i] = edge[k] + m - 1; continue; }
+        if (m == 0) {
+            tiles[i] = grass;
+            continue;
+        }
+        if (m != 15) {
+            tiles[i] = edge[k] + m - 1;
+            continue;
+        }
         const std::uint32_t odds[] = {1, 1, 11, 13, 3, 17};
         tiles[i] = fill[k] + (h % odds[k] == 0 ? 1 : 0);
         auto same = [&](int dr, int dc) { return terrain[step(i, dr, dc)] == letter; };
         switch (letter) {
-            case 'R': tiles[i] = tile::Runway + 3 * (same(-1, 0) ? (same(1, 0) ? 1 : 2) : 0) +
-                                 (same(0, -1) ? (same(0, 1) ? 1 : 2) : 0); break;
-            case 'H': tiles[i] = tile::Hangar + (same(0, -1) ? 1 : 0) + (same(-1, 0) ? 2 : 0); break;
-            case 'B': tiles[i] = tile::Bunker; break;
-            case 'F': tiles[i] = tile::FuelTank; break;
-            case 'D': tiles[i] = tile::Radar; break;
-            case 'x': tiles[i] = tile::ConcreteCrater; break;
-            default: break;
+        case 'R':
+            tiles[i] = tile::Runway + 3 * (same(-1, 0) ? (same(1, 0) ? 1 : 2) : 0) +
+                       (same(0, -1) ? (same(0, 1) ? 1 : 2) : 0);
+            break;
+        case 'H': tiles[i] = tile::Hangar + (same(0, -1) ? 1 : 0) + (same(-1, 0) ? 2 : 0); break;
+        case 'B': tiles[i] = tile::Bunker; break;
+        case 'F': tiles[i] = tile::FuelTank; break;
+        case 'D': tiles[i] = tile::Radar; break;
+        case 'x': tiles[i] = tile::ConcreteCrater; break;
+        default: break;
         }
     }
     return tiles;
@@ -186,15 +202,15 @@ int reportHiddenFeatures(const std::vector<char>& terrain, const std::vector<int
         const int t = tiles[i];
         bool shown = true;
         switch (letter) {
-            case 'R': shown = t >= tile::Runway && t < tile::Runway + 9; break;
-            case 'H': shown = t >= tile::Hangar && t < tile::Hangar + 4; break;
-            case 'B': shown = t == tile::Bunker; break;
-            case 'F': shown = t == tile::FuelTank; break;
-            case 'D': shown = t == tile::Radar; break;
-            case 'x': shown = t == tile::ConcreteCrater; break;
-            case 'w': shown = t == tile::Wreck; break;
-            case 'o': shown = t == tile::GrassCrater || t == tile::GrassCrater + 1; break;
-            default: break;
+        case 'R': shown = t >= tile::Runway && t < tile::Runway + 9; break;
+        case 'H': shown = t >= tile::Hangar && t < tile::Hangar + 4; break;
+        case 'B': shown = t == tile::Bunker; break;
+        case 'F': shown = t == tile::FuelTank; break;
+        case 'D': shown = t == tile::Radar; break;
+        case 'x': shown = t == tile::ConcreteCrater; break;
+        case 'w': shown = t == tile::Wreck; break;
+        case 'o': shown = t == tile::GrassCrater || t == tile::GrassCrater + 1; break;
+        default: break;
         }
         if (shown) continue;
         ++hidden;

@@ -19,7 +19,7 @@ constexpr int kSheetSize = kTile * kSheetTiles;
 // The shared palette, colours in file order, looked up by name.
 struct Palette {
     std::vector<std::string> names;
-    std::vector<std::uint32_t> rgb;  // 0xRRGGBB
+    std::vector<std::uint32_t> rgb;            // 0xRRGGBB
     int index(const std::string& name) const;  // throws on an unknown name
 };
 Palette loadPalette(const std::string& path);
@@ -38,6 +38,7 @@ void savePicture(const Picture& pic, const Palette& pal, const std::string& path
 // shallow sea 44..47 (frames 224..231). A "mask" names the four corners of a cell that belong
 // to the inner terrain: 1 top-left, 2 top-right, 4 bottom-left, 8 bottom-right.
 namespace tile {
+// clang-format off
 constexpr int DeepStatic = 0;      // tiles 1..14: deep/shallow edges by mask (bit = shallow corner)
 constexpr int ShallowStatic = 15;
 constexpr int DeepAnim = 28;        // 28..31
@@ -63,6 +64,7 @@ constexpr int Bunker = 141;
 constexpr int FuelTank = 142;
 constexpr int Radar = 143;
 constexpr int Wreck = 144;          // a sunken wreck in shallow water
+// clang-format on
 }  // namespace tile
 
 // Coast tiles: mask 1..14 (mask bit set = land corner).
@@ -72,12 +74,19 @@ inline int coastTile(int mask) { return mask <= 12 ? 15 + mask : 32 + mask - 13;
 Picture drawTileSheet(const Palette& pal);
 
 // Terrain letters of the layout.
-enum class Ground { Water, Grass, Forest, Rock, Sand, Concrete };
+enum class Ground {
+    Water,
+    Grass,
+    Forest,
+    Rock,
+    Sand,
+    Concrete
+};
 
 // The stage as read from data-src/stage.
 struct Layout {
-    std::vector<char> terrain;   // kCells letters, row-major
-    std::vector<int> enemies;    // kCells enemy values
+    std::vector<char> terrain;  // kCells letters, row-major
+    std::vector<int> enemies;   // kCells enemy values
 };
 Layout readLayout(const std::string& mapPath, const std::string& enemyPath);
 Ground groundOf(char letter);

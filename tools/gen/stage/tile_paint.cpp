@@ -118,12 +118,16 @@ Picture drawTileSheet(const Palette& pal) {
 
 namespace {
 
-struct Anchor { int x, y; };
+struct Anchor {
+    int x, y;
+};
 // Where the wave crests of each of the four water variants sit; kept off the tile border so
 // every frame of every variant meets its neighbours on plain water.
 const Anchor kCrests[4][2] = {{{2, 3}, {8, 10}}, {{9, 2}, {3, 11}}, {{5, 6}, {10, 13}}, {{10, 5}, {2, 8}}};
 
-struct WaveColours { int low, mid, high; };
+struct WaveColours {
+    int low, mid, high;
+};
 
 // One frame of animated water: a swell (frame 0) rises into a crest (1) and breaks up (2).
 // The game may show neighbouring cells on different frames, so frames differ only inside.
@@ -168,7 +172,9 @@ void drawWaterTiles(Picture& sheet, const Colours& c) {
     const WaveColours deepWaves{c.navy, c.navy, c.sky}, shallowWaves{c.sea, c.cyan, c.ice};
     for (int v = 0; v < 4; ++v)
         for (int f = 0; f < 3; ++f) {
-            const int step = f == 0 ? 0 : f == 1 ? 180 : 184;  // 28 -> 208 -> 212, 44 -> 224 -> 228
+            const int step = f == 0   ? 0
+                             : f == 1 ? 180
+                                      : 184;  // 28 -> 208 -> 212, 44 -> 224 -> 228
             drawWaterFrame(sheet, tile::DeepAnim + v + step, kCrests[v], deep, deepWaves, f);
             drawWaterFrame(sheet, tile::ShallowAnim + v + step, kCrests[(v + 2) % 4], shallow, shallowWaves, f);
         }

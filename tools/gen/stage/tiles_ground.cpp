@@ -16,7 +16,13 @@ int canopyColour(const Colours& c, int x, int y, bool autumn) {
             const float dx = static_cast<float>(x) + 0.5f - cx[i];
             const float dy = static_cast<float>(y) + 0.5f - (cy[i] + static_cast<float>(oy));
             const float r = std::sqrt(dx * dx + dy * dy);
-            if (r - radius[i] < bestGap) { bestGap = r - radius[i]; best = i; bdx = dx; bdy = dy; bestR = r; }
+            if (r - radius[i] < bestGap) {
+                bestGap = r - radius[i];
+                best = i;
+                bdx = dx;
+                bdy = dy;
+                bestR = r;
+            }
         }
     if (bestGap > 0) return c.slate;
     const bool dark = best == 3, odd = autumn && best == 1;

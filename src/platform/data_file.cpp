@@ -111,7 +111,9 @@ std::string pngProblem(const unsigned char* bytes, std::size_t size) {
     switch (colour) {
     case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
     case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-    case 2: case 4: case 6: depthFits = depth == 8 || depth == 16; break;
+    case 2:
+    case 4:
+    case 6: depthFits = depth == 8 || depth == 16; break;
     default: break;
     }
     if (!depthFits) return "PNG colour type " + std::to_string(colour) + " with bit depth " + std::to_string(depth);

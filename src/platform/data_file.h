@@ -14,7 +14,13 @@
 
 namespace kit {
 
-enum class DataKind { Picture, Sound, Tune, Font, Stage };
+enum class DataKind {
+    Picture,
+    Sound,
+    Tune,
+    Font,
+    Stage
+};
 
 // Largest file accepted for each kind, in bytes.
 std::size_t dataSizeLimit(DataKind kind);

@@ -14,10 +14,12 @@
 
 StageCell stageGrid[stageCellCount];
 
+// clang-format off
 const AnimatedTileRow AnimatedTileTable[animatedTileCount] = {
     {28, 208, 212}, {29, 209, 213}, {30, 210, 214}, {31, 211, 215},
     {44, 224, 228}, {45, 225, 229}, {46, 226, 230}, {47, 227, 231},
 };
+// clang-format on
 
 namespace {
 

@@ -32,7 +32,7 @@ constexpr int screenHeight = 480;
 struct Picture {
     SDL_Surface* surface = nullptr;  // ARGB8888, kept to build the twins
     SDL_Texture* texture = nullptr;
-    SDL_Texture* opaque = nullptr;   // same pixels with alpha 255
+    SDL_Texture* opaque = nullptr;  // same pixels with alpha 255
     SDL_Texture* halfTexture = nullptr;
     SDL_Texture* halfOpaque = nullptr;
 };
@@ -152,10 +152,10 @@ private:
     SDL_Texture* backBuffer = nullptr;  // window: the 640x480 picture, scaled on present
     SDL_Texture* enlarged = nullptr;    // window: the picture at a whole factor, on present
     int enlargedFactor = 0;
-    SDL_Surface* screen = nullptr;      // offscreen: the surface the renderer draws into
-    SDL_Surface* lastFrame = nullptr;   // offscreen: copy of the picture at the last present
+    SDL_Surface* screen = nullptr;     // offscreen: the surface the renderer draws into
+    SDL_Surface* lastFrame = nullptr;  // offscreen: copy of the picture at the last present
     bool lastFrameValid = false;
-    bool softwareRenderer = false;      // the renderer draws on the processor
+    bool softwareRenderer = false;  // the renderer draws on the processor
 
     // pacing (window only): frame n after frameCountBase is due at base + n/60 s
     std::uint64_t nextFrameAt = 0;
@@ -176,7 +176,7 @@ private:
     std::map<std::string, SDL_Surface*> decoded;
 
     // text
-    std::string fontFile;  // the default face's file, empty if none was found
+    std::string fontFile;                 // the default face's file, empty if none was found
     std::future<std::string> fontSearch;  // window: fontconfig's answer, sought while the window opens
     int defaultFontType = DX_FONTTYPE_NORMAL;
     std::unordered_map<int, Font> fonts;  // 0 is the default font

@@ -27,6 +27,7 @@ struct KeyPair {
     int code;
     SDL_Scancode sdl;
 };
+// clang-format off
 constexpr KeyPair keyTable[] = {
     {1, SDL_SCANCODE_ESCAPE},   {2, SDL_SCANCODE_1},          {3, SDL_SCANCODE_2},
     {4, SDL_SCANCODE_3},        {5, SDL_SCANCODE_4},          {6, SDL_SCANCODE_5},
@@ -46,6 +47,7 @@ constexpr KeyPair keyTable[] = {
     {157, SDL_SCANCODE_RCTRL},  {200, SDL_SCANCODE_UP},       {203, SDL_SCANCODE_LEFT},
     {205, SDL_SCANCODE_RIGHT},  {208, SDL_SCANCODE_DOWN},
 };
+// clang-format on
 
 // SDL's X11 dialog shows nothing of a Japanese text unless the locale's character set is
 // UTF-8; borrow C.UTF-8 for the question when the environment names no UTF-8 locale.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,6 @@ namespace {
 int badCommandLine(const std::string& why) {
     std::fprintf(stderr, "brellimar2: %s\n", why.c_str());
     return 2;
-}
-
-// A path given on the command line, made independent of the data folder's change of place.
-std::string fromHere(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char here[4096];
-    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }
 
 // The script keys held in the pass just run, a bit each in scriptKeyCodes() order. A pass
@@ -71,8 +65,9 @@ int main(int argc, char** argv) {
                                 : script.empty() ? 0
                                                  : script.back().frame;
 
+    // A relative name means the folder the game was started from, not the data folder.
     KeyRecording recording;
-    const bool recordingOn = !line.recordPath.empty() && recording.open(fromHere(line.recordPath));
+    const bool recordingOn = !line.recordPath.empty() && recording.open(std::filesystem::absolute(line.recordPath).string());
 
     if (!line.dataDir.empty()) {
         if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);

@@ -2,13 +2,12 @@
 // error says what is missing, and the exit code is -1 (255), whatever the display drivers
 // would have printed on their own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "../command_run.h"
 
 namespace {
 
@@ -27,13 +26,10 @@ TEST(StartupWithoutWindow, OneLineSaysWhatIsMissing) {
     for (const NoWindowCase& c : cases) {
         // The time limit stops a game that asks the question after all (on a display).
         const std::string command = "cd '" + ::testing::TempDir() + "' && env " + c.environment +
-                                    " timeout -s KILL 20 '" BRELLIMAR_BINARY_DIR "/brellimar2' </dev/null >/dev/null 2>'" +
-                                    err + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.environment << ": status " << status;
-        std::ifstream in(err);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+                                    " timeout -s KILL 20 '" BRELLIMAR_BINARY_DIR "/brellimar2' </dev/null >/dev/null";
+        const CommandRun run = runCommand(command, err);
+        EXPECT_TRUE(exitedWith(run, 255)) << c.environment << ": status " << run.status;
+        const std::vector<std::string>& lines = run.errorLines;
         ASSERT_EQ(lines.size(), 1u) << c.environment;
         EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << lines[0];
     }

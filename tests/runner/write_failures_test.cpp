@@ -2,13 +2,12 @@
 // full disk, here /dev/full; a closed standard output) end the run with exit code 2 and one
 // line on standard error, never a cut file and exit code 0.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "../command_run.h"
 
 namespace {
 
@@ -28,12 +27,10 @@ TEST(RunnerWrites, AFailedWriteEndsWithCodeTwoAndOneLine) {
     };
     for (const WriteCase& c : cases) {
         const std::string command = "cd '" BRELLIMAR_BINARY_DIR "' && '" BRELLIMAR_BINARY_DIR "/brellimar2-headless' " +
-                                    c.arguments + " 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.name << ": status " << status;
-        std::ifstream in(err);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+                                    c.arguments;
+        const CommandRun run = runCommand(command, err);
+        EXPECT_TRUE(exitedWith(run, 2)) << c.name << ": status " << run.status;
+        const std::vector<std::string>& lines = run.errorLines;
         ASSERT_EQ(lines.size(), 1u) << c.name;
         EXPECT_EQ(lines[0].rfind("brellimar2-headless: ", 0), 0u) << lines[0];
     }

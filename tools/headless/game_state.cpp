@@ -108,9 +108,7 @@ std::string stateLine(long frame, bool withEnemies) {
     j.field("explosions", countActive(explosionTable));
     j.field("fragments", countActive(fragmentTable));
     j.field("sparks", countActive(sparkTable));
-    char sum[20];
-    std::snprintf(sum, sizeof sum, "%016llx", gameStateChecksum());
-    j.text("checksum", sum);
+    j.text("checksum", checksumText(gameStateChecksum()).c_str());
     // Fields added later come after the checksum, so the earlier ones keep their places.
     j.field("musicTestTrack", musicTestTrack);
     j.field("soundTestNumber", soundTestNumber);

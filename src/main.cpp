@@ -1,14 +1,13 @@
 // The game's entry point: the command line, the window backend of the kit, then the shell's
 // start-up, the main loop and the shutdown, recording or replaying the keys when asked.
 // Exit code 0 after a normal end, -1 when the kit cannot start, 2 for a bad command line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "shell/checksum.h"
@@ -49,6 +48,8 @@ unsigned keysOfLastPass(bool gameEnded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kit::useParentConsole();
+    argv = kit::utf8Arguments(argc, argv);
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::Bad: return badCommandLine(line.error);
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
 
     // A relative name means the folder the game was started from, not the data folder.
     KeyRecording recording;
-    const bool recordingOn = !line.recordPath.empty() && recording.open(std::filesystem::absolute(line.recordPath).string());
+    const bool recordingOn = !line.recordPath.empty() && recording.open(kit::utf8Of(std::filesystem::absolute(kit::pathOf(line.recordPath))));
 
     if (!line.dataDir.empty()) {
-        if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);
+        if (!kit::enterFolder(line.dataDir)) return badCommandLine("cannot enter data folder " + line.dataDir);
     } else {
         // Started from a menu or another folder: work where the data folder is.
         kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);

@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 #include "stage/stage.h"
 
 float bossX = 0.0f;
@@ -85,8 +86,8 @@ void moveBoss() {
     }
     if (bossPhase == 1) {
         const double a = bossCircleAngle * 0.0174532925;
-        bossX = static_cast<float>(std::cos(a) * 5 + 320);
-        bossY = static_cast<float>(std::sin(a) * 5 + 30);
+        bossX = static_cast<float>(trig::cos(a) * 5 + 320);
+        bossY = static_cast<float>(trig::sin(a) * 5 + 30);
         bossCircleAngle = (bossCircleAngle + 5) % 360;
         bossFanTimer += 1;
         if (bossFanTimer > 10) fireBossFan();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data_file.h"
+#include "platform/files.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -51,7 +52,7 @@ SDL_Surface* decodePicture(const std::string& file) {
 
 // A file's name as the decoding thread keys it ("./Data/a.png" and "Data/a.png" alike).
 std::string pictureKey(const std::string& file) {
-    return std::filesystem::path(file).lexically_normal().string();
+    return utf8Of(pathOf(file).lexically_normal());
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void SdlBackend::startDecodingPictures() {
         std::map<std::string, SDL_Surface*> pictures;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator("Data", error)) {
-            const std::string name = entry.path().string();
+            const std::string name = utf8Of(entry.path());
             if (entry.path().extension() != ".png") continue;
             if (SDL_Surface* surface = decodePicture(name)) pictures[pictureKey(name)] = surface;
         }

@@ -1,11 +1,14 @@
 // The SDL kit's text: the default font (IPAGothic, found through fontconfig, 16 px), fonts
 // made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <map>
 #include <string>
 
 #include "platform/data_file.h"
+#include "platform/files.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -15,6 +18,14 @@ constexpr const char* defaultFace = "IPAGothic";
 constexpr int defaultFontSize = 16;
 constexpr std::size_t textCacheLimit = 1024;  // distinct strings kept before the cache starts over
 
+#ifdef _WIN32
+// Windows has no fontconfig: every family is the IPAGothic file shipped beside the game, in
+// fonts/ipag.ttf, as fontconfig would substitute it.
+std::string fontFileFor(const std::string&) {
+    static const std::string file = utf8Of(pathOf(executablePath()).parent_path() / "fonts" / "ipag.ttf");
+    return file;
+}
+#else
 // The font file fontconfig picks for a family name; asked once per name.
 std::string fontFileFor(const std::string& family) {
     static std::map<std::string, std::string> known;
@@ -40,6 +51,7 @@ std::string fontFileFor(const std::string& family) {
     known[family] = path;
     return path;
 }
+#endif
 
 // A font file's bytes, read through the data-file gate once while any face uses them.
 std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {

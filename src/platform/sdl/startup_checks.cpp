@@ -2,11 +2,13 @@
 #include "platform/sdl/startup_checks.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +28,7 @@ bool haveVideoDriver(const std::string& name) {
     return false;
 }
 
+#ifndef _WIN32
 std::atomic<bool> forkGuarded{false};
 pid_t guardingParent = 0;
 
@@ -35,6 +38,7 @@ void inForkedChild() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != guardingParent) _exit(1);  // we were gone before the request took hold
 }
+#endif
 
 }  // namespace
 
@@ -51,11 +55,15 @@ std::string windowProblem() {
         }
         return "no video driver '" + chosen + "' (SDL_VIDEODRIVER; there are: " + known + ")";
     }
+#ifdef _WIN32
+    return "";  // a Windows desktop always has a display
+#else
     if (!environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty()) return "";
     struct stat info;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
     if (!runtime.empty() && stat((runtime + "/wayland-0").c_str(), &info) == 0) return "";
     return "no display (DISPLAY is not set)";
+#endif
 }
 
 std::string windowFailure(const std::string& sdlError) {
@@ -68,6 +76,11 @@ std::string windowFailure(const std::string& sdlError) {
     return display.empty() ? "no display could be opened" : "display " + display + " cannot be opened";
 }
 
+#ifdef _WIN32
+// Windows shows the question in this process (no helper process to end).
+ForkedDieWithUs::ForkedDieWithUs() {}
+ForkedDieWithUs::~ForkedDieWithUs() {}
+#else
 ForkedDieWithUs::ForkedDieWithUs() {
     static const bool registered = pthread_atfork(nullptr, nullptr, inForkedChild) == 0;
     (void)registered;
@@ -76,5 +89,6 @@ ForkedDieWithUs::ForkedDieWithUs() {
 }
 
 ForkedDieWithUs::~ForkedDieWithUs() { forkGuarded.store(false); }
+#endif
 
 }  // namespace kit

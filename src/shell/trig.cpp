@@ -8,8 +8,10 @@
 #include <utility>
 
 // An FMA would change the error-free products below; keep every product rounded on its own
-// (the build also passes -ffp-contract=off for this file).
+// (the build passes -ffp-contract=off for this file; clang also reads the pragma).
+#ifdef __clang__
 #pragma STDC FP_CONTRACT OFF
+#endif
 
 namespace trig {
 namespace {
@@ -106,18 +108,21 @@ constexpr DD cosHead[8] = {
 };
 constexpr double cosTail[8] = {0x1.ae7f3e733b81fp-45, 0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62, 0x1.0ce396db7f853p-70, 0x1.f2cf01972f578p-80, 0x1.88e85fc6a4e5ap-89, 0x1.0a18a2635085dp-98, 0x1.3932c5047d60ep-108};
 
-// sin(r) or cos(r) for |r| <= pi/4 (a little more is fine), by the Taylor series in r^2
-// with alternating signs, evaluated from the smallest term up.
-DD series(DD r, bool sine) {
-    const DD z = mul(r, r);
-    const double* tail = sine ? sinTail : cosTail;
-    const int tailCount = sine ? 7 : 8;
+// The sum of (-1)^n c[n] z^n, with c = head then tail: the tail's terms (far below the
+// first) in double, the head's in double-double, from the smallest term up.
+DD alternatingSeries(const DD* head, int headCount, const double* tail, int tailCount, DD z) {
     double t = tail[tailCount - 1];
     for (int i = tailCount - 2; i >= 0; --i) t = tail[i] - z.hi * t;
-    const DD* head = sine ? sinHead : cosHead;
     DD sum = {t, 0};
-    for (int i = 7; i >= 0; --i) sum = add(head[i], neg(mul(z, sum)));
-    return sine ? mul(sum, r) : sum;
+    for (int i = headCount - 1; i >= 0; --i) sum = add(head[i], neg(mul(z, sum)));
+    return sum;
+}
+
+// sin(r) or cos(r) for |r| <= pi/4 (a little more is fine), by the Taylor series in r^2.
+DD series(DD r, bool sine) {
+    const DD z = mul(r, r);
+    if (sine) return mul(alternatingSeries(sinHead, 8, sinTail, 7, z), r);
+    return alternatingSeries(cosHead, 8, cosTail, 8, z);
 }
 
 // x as k quarter turns and a remainder r in about [-pi/4, pi/4]; returns k mod 4.
@@ -202,12 +207,7 @@ DD atanUnit(DD t) {
     const int j = static_cast<int>(std::floor(t.hi * 32 + 0.5));
     const double c = j / 32.0;
     const DD u = div(sub(t, DD{c, 0}), add(DD{1, 0}, mul(t, c)));
-    const DD z = mul(u, u);
-    double tail = atanTail[4];
-    for (int i = 3; i >= 0; --i) tail = atanTail[i] - z.hi * tail;
-    DD sum = {tail, 0};
-    for (int i = 4; i >= 0; --i) sum = add(atanHead[i], neg(mul(z, sum)));
-    return add(atanTable[j], mul(sum, u));
+    return add(atanTable[j], mul(alternatingSeries(atanHead, 5, atanTail, 5, mul(u, u)), u));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ if(NOT EXISTS ${BRELLIMAR_NATIVE_BUILD}/Data/Mapdata.txt OR NOT EXISTS ${BRELLIM
   message(FATAL_ERROR "BRELLIMAR_NATIVE_BUILD must name a built native build folder (Data/, icons/)")
 endif()
 enable_language(RC)
+# Test programs run under Wine through a wrapper that turns their "\r\n" back into "\n".
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/windows/wine-run.sh)
 
 # SDL's own main() wrapper is not used: main() stays the program's entry point.
 target_compile_definitions(brellimar_game PUBLIC SDL_MAIN_HANDLED)

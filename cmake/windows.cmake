@@ -22,7 +22,8 @@ enable_language(RC)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/windows/wine-run.sh)
 
 # SDL's own main() wrapper is not used: main() stays the program's entry point.
-target_compile_definitions(brellimar_game PUBLIC SDL_MAIN_HANDLED)
+# M_PI and friends, which mingw-w64 hides in strict C++17 mode.
+target_compile_definitions(brellimar_game PUBLIC SDL_MAIN_HANDLED _USE_MATH_DEFINES)
 # CommandLineToArgvW (the UTF-8 arguments).
 target_link_libraries(brellimar_game PUBLIC shell32)
 

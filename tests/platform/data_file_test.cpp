@@ -132,7 +132,7 @@ TEST(DataFileGate, EveryGeneratedPictureAndSoundPasses) {
                                                    : kit::DataKind::Stage;
         std::vector<unsigned char> bytes;
         if (kind == kit::DataKind::Stage) continue;
-        EXPECT_TRUE(kit::readDataFile(entry.path().c_str(), kind, bytes)) << entry.path();
+        EXPECT_TRUE(kit::readDataFile(kit::utf8Of(entry.path()).c_str(), kind, bytes)) << entry.path();
         EXPECT_EQ(bytes.size(), entry.file_size()) << entry.path();
         ++checked;
     }

@@ -161,7 +161,8 @@ void clampPlayer() {
 }
 
 // The HUD: ship icon and lives, bomb icon and stock, near the bottom of the playfield
-// in screen coordinates. Stage frame, every frame.
+// in screen coordinates. Stage frame, every frame. In the frame the last life goes the
+// count is -1; the HUD shows 0 for it.
 void drawHud() {
     int iconX = -1;
     switch (shipType) {
@@ -172,7 +173,7 @@ void drawHud() {
     }
     if (iconX >= 0) DrawRectGraph(200, 368, iconX, 0, 16, 16, hudIcons, KIT_TRUE, KIT_FALSE);
     DrawRectGraph(218, 368, 48, 0, 8, 8, hudIcons, KIT_TRUE, KIT_FALSE);
-    DrawFormatString(232, 368, GetColor(255, 255, 255), "%d", lives);
+    DrawFormatString(232, 368, GetColor(255, 255, 255), "%d", lives < 0 ? 0 : lives);
     DrawRectGraph(250, 368, 16, 48, 16, 16, itemSheet, KIT_TRUE, KIT_FALSE);
     DrawFormatString(264, 368, GetColor(255, 255, 255), "x%d", bombsLeft);
 }

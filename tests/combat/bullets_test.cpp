@@ -162,9 +162,10 @@ TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {
     EXPECT_EQ(currentScene, OutroCurtain);
     EXPECT_EQ(outcome, 4);
     EXPECT_EQ(playerX, shipX);
-    // The rest of the frame still ran: the HUD shows -1 once.
-    EXPECT_EQ(calls("DrawFormatString 232 368").size(), 1u);
-    EXPECT_NE(calls("DrawFormatString 232 368")[0].find("\"-1\""), std::string::npos);
+    // The rest of the frame still ran: the HUD shows 0 spare lives, never -1.
+    EXPECT_EQ(calls("DrawFormatString 232 368"),
+              std::vector<std::string>{"DrawFormatString 232 368 " +
+                                       std::to_string(GetColor(255, 255, 255)) + " \"0\""});
 }
 
 // Shots and bullets step through a table of whole-degree turns; every step must equal

@@ -52,7 +52,7 @@ unsigned long long gameStateChecksum() {
     h.add(bossX), h.add(bossY), h.add(bossHitPoints), h.add(bossActive), h.add(bossDefeated);
     h.add(warningCounter), h.add(stageMusicStopped), h.add(bossPhase), h.add(bossCircleAngle);
     h.add(bossFanTimer), h.add(bossFanToggle), h.add(bossFanCount), h.add(bossOrbitCount);
-    h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep);
+    h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep), h.add(bossEntryFrame);
     h.add(explosionTable), h.add(fragmentTable), h.add(sparkTable);
     h.add(titleSelection), h.add(cursorAngles), h.add(cursorCentreX), h.add(cursorCentreY);
     h.add(fontTypeSet), h.add(titleUpWasDown), h.add(titleDownWasDown), h.add(titleZWasDown);

@@ -59,7 +59,7 @@ unsigned long long gameStateChecksum() {
     h.add(titleSpaceWasDown);
     h.add(carouselAngle), h.add(turningForward), h.add(turningBackward), h.add(confirmCount);
     h.add(selectRightWasDown), h.add(selectLeftWasDown), h.add(selectZWasDown);
-    h.add(selectSpaceWasDown);
+    h.add(selectSpaceWasDown), h.add(selectXWasDown);
     h.add(launchCounter), h.add(launchLift), h.add(launchFlameTimer), h.add(launchFlameFrame);
     h.add(optionCursor), h.add(musicTestTrack), h.add(soundTestNumber), h.add(trackInfoTimer);
     h.add(optionUpWasDown), h.add(optionDownWasDown), h.add(optionZWasDown);

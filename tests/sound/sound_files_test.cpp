@@ -596,17 +596,21 @@ TEST_F(SoundFiles, WarningAsHeardStandsWithTheLoudestEffectsAndPulses) {
 
     const std::vector<double> heard = copiesApart(warning, 3, kFrame, true);
     EXPECT_GE(loudestDb(heard) - wholeDb(loadTune("ステージ-01.mp3")), 6.0) << "over the stage tune it plays over";
-    // Pulses: the 10 ms level climbs from 15 dB under its height to within 6 dB of it.
+    // Pulses: the level over 25 ms climbs from 15 dB under its height to within 6 dB of it.
+    // (Shorter stretches would count the beats between the copies' pitches as pulses.)
     std::vector<double> levels;
-    for (size_t from = 0; from + 441 <= heard.size(); from += 441)
-        levels.push_back(stretchDb(heard, 1, static_cast<long>(from), 441, true));
+    for (size_t from = 0; from < heard.size(); from += 5 * 44)
+        levels.push_back(stretchDb(heard, 1, static_cast<long>(from), 25 * 44, true));
     const double top = *std::max_element(levels.begin(), levels.end());
     int pulses = 0;
     bool quiet = levels.back() < top - 15.0;
     for (double level : levels) {
         if (quiet && level > top - 6.0) ++pulses;
-        if (level < top - 15.0) quiet = true;
-        else if (level > top - 6.0) quiet = false;
+        if (level < top - 15.0) {
+            quiet = true;
+        } else if (level > top - 6.0) {
+            quiet = false;
+        }
     }
     EXPECT_GE(pulses / (heard.size() / 44100.0), 2.0) << pulses << " pulses as heard";
 }

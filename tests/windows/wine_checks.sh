@@ -94,17 +94,22 @@ out="$(timeout 120 "$wine_bin" "$win/brellimar2.exe" --version 2>&1)"; code=$?
 out="$(timeout 120 "$wine_bin" "$win/brellimar2.exe" --no-such-option 2>&1)"; code=$?
 [ $code -eq 2 ] && echo "bad option: exit 2, $out" || fail "bad option: exit $code: $out"
 
-# Window pixels: the share of lit pixels and the number of colours of a window's contents.
+# Window pixels: the share of lit pixels and the number of colours of a window's area, read
+# from the whole screen (Wine draws the game through OpenGL into a child of the window).
 pixel_summary() {
-  xwd -silent -id "$1" -out "$work/shot.xwd" || return 1
+  local geometry x0 y0
+  geometry="$(xwininfo -id "$1")" || return 1
+  x0="$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")"
+  y0="$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")"
+  xwd -silent -root -out "$work/shot.xwd" || return 1
   local header
   header="$(od -An -v -tu4 --endian=big -N 100 "$work/shot.xwd")"
-  # header_size, ..., width (5), height (6), ..., bits_per_pixel (12), bytes_per_line (13), ncolors (20)
+  # header_size, ..., bits_per_pixel (12), bytes_per_line (13), ncolors (20)
   set -- $header
-  local size=$1 width=$5 height=$6 bpp=${12} line=${13} ncolors=${20}
+  local size=$1 bpp=${12} line=${13} ncolors=${20}
   [ "$bpp" = 32 ] || { echo "unexpected $bpp bits a pixel"; return 1; }
-  od -An -v -tu1 -w4 -j $((size + ncolors * 12)) "$work/shot.xwd" | awk -v w="$width" -v h="$height" -v line="$line" '
-    { i = NR - 1; x = i % (line / 4); y = int(i / (line / 4)); if (x >= w || y >= h) next
+  od -An -v -tu1 -w4 -j $((size + ncolors * 12)) "$work/shot.xwd" | awk -v x0="$x0" -v y0="$y0" -v line="$line" '
+    { i = NR - 1; x = i % (line / 4) - x0; y = int(i / (line / 4)) - y0; if (x < 0 || y < 0 || x >= 640 || y >= 480) next
       c = $1 * 65536 + $2 * 256 + $3; if (c > 0x101010) lit++; colours[c] = 1; total++ }
     END { n = 0; for (c in colours) n++; printf "%d %d %d\n", total, lit, n }'
 }

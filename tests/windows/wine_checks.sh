@@ -104,21 +104,23 @@ pixel_summary() {
   xwd -silent -root -out "$work/shot.xwd" || return 1
   local header
   header="$(od -An -v -tu4 --endian=big -N 100 "$work/shot.xwd")"
-  # header_size, ..., bits_per_pixel (12), bytes_per_line (13), ncolors (20)
+  # header_size, ..., width (5), bytes_per_line (13), ncolors (20); with Wine running, Xvfb's
+  # dump names 24 bits a pixel but lays them out in 4 bytes, so the line length decides.
   set -- $header
-  local size=$1 bpp=${12} line=${13} ncolors=${20}
-  [ "$bpp" = 32 ] || { echo "unexpected $bpp bits a pixel"; return 1; }
+  local size=$1 width=$5 line=${13} ncolors=${20}
+  [ $((line / width)) = 4 ] || { echo "unexpected $line bytes a line for $width pixels"; return 1; }
   od -An -v -tu1 -w4 -j $((size + ncolors * 12)) "$work/shot.xwd" | awk -v x0="$x0" -v y0="$y0" -v line="$line" '
     { i = NR - 1; x = i % (line / 4) - x0; y = int(i / (line / 4)) - y0; if (x < 0 || y < 0 || x >= 640 || y >= 480) next
       c = $1 * 65536 + $2 * 256 + $3; if (c > 0x101010) lit++; colours[c] = 1; total++ }
     END { n = 0; for (c in colours) n++; printf "%d %d %d\n", total, lit, n }'
 }
-# check_window WINDOW_ID WHAT: a 640x480 window showing the title picture (many colours, mostly lit).
+# check_title WINDOW_ID WHAT: a 640x480 window showing the title picture (many colours; the
+# picture is mostly dark, about a fifth of it lit).
 check_title() {
   local summary total lit colours
   summary="$(pixel_summary "$1")" || { fail "$2: cannot read the window's pixels"; return; }
   read -r total lit colours <<<"$summary"
-  if [ "$total" -eq $((640 * 480)) ] && [ $((lit * 100 / total)) -ge 30 ] && [ "$colours" -ge 64 ]; then
+  if [ "$total" -eq $((640 * 480)) ] && [ $((lit * 100 / total)) -ge 8 ] && [ "$colours" -ge 64 ]; then
     echo "$2: window 640x480 shows the title ($((lit * 100 / total))% lit, $colours colours)"
   else
     fail "$2: window content is not the title (pixels $total, lit $lit, colours $colours)"

@@ -26,6 +26,14 @@ namespace kit {
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 
+// Whether the window backend starts work on second threads while the window opens. A web
+// page has no threads: the pictures are then decoded, and the font found, on first use.
+#ifdef __EMSCRIPTEN__
+constexpr bool startupThreads = false;
+#else
+constexpr bool startupThreads = true;
+#endif
+
 // A loaded picture file: its texture, and twins made when first needed: an opaque one,
 // and one of each for half opacity. A texture that keeps one way of drawing is never
 // re-planned by the software renderer, which allocates when a texture's blending changes.

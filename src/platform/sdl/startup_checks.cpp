@@ -39,6 +39,9 @@ void inForkedChild() {
 }  // namespace
 
 std::string windowProblem() {
+#ifdef __EMSCRIPTEN__
+    return "";  // a web page always has its canvas
+#endif
     const std::string chosen = environment("SDL_VIDEODRIVER");
     if (!chosen.empty()) {
         std::string known;

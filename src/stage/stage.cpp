@@ -123,9 +123,10 @@ int loadEnemyFile(const char* path) {
 std::int32_t cameraX = 0;
 std::int32_t scrollY = 0;
 
-// Camera step of the stage frame: follows the ship once it is past x 420.
+// Camera step of the stage frame: follows the ship once it is past cameraFollowX. The ship's
+// clamp keeps it in 0..cameraMaxX.
 void updateCamera() {
-    cameraX = static_cast<std::int32_t>(static_cast<double>(playerX) - 420.0);
+    cameraX = static_cast<std::int32_t>(static_cast<double>(playerX) - cameraFollowX);
     if (cameraX < 0) cameraX = 0;
 }
 

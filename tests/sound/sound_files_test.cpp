@@ -635,9 +635,9 @@ TEST_F(SoundFiles, ExplosionIsLoudestWithin30MsOfItsStart) {
 
 // What the game plays again is heard as one piece: a tune the mixer loops has no hole where
 // it comes round (decoded as the mixer plays it, its end running into its start), and a tune
-// the title starts again once it has ended holds no more than 50 ms of silence at its two
-// ends, which leaves room for the frame the game takes to notice the end and the mixer
-// buffer the new start waits for, under 100 ms in all.
+// the title starts again once it has ended holds no more than 20 ms of silence at its two
+// ends: under 100 ms in all, that leaves 80 ms for the frame the game takes to notice the
+// end, the mixer buffer the new start waits for, and a busy machine.
 TEST_F(SoundFiles, TunesTheGamePlaysAgainRunOnWithoutAHoleOrAPause) {
     ASSERT_TRUE(opened) << Mix_GetError();
     for (const TuneCase& t : kTunes) {
@@ -648,7 +648,7 @@ TEST_F(SoundFiles, TunesTheGamePlaysAgainRunOnWithoutAHoleOrAPause) {
             EXPECT_LE(holeAtSeam(tune, 0, true), 3.0) << t.file << ": dB the level falls at the loop point";
         } else {
             const long frames = static_cast<long>(tune.size() / 2);
-            EXPECT_LE(silenceMs(tune, frames, -1) + silenceMs(tune, 0, 1), 50)
+            EXPECT_LE(silenceMs(tune, frames, -1) + silenceMs(tune, 0, 1), 20)
                 << t.file << ": ms of silence at its end and its start";
         }
     }

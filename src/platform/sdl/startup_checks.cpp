@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kit {
 namespace {
@@ -25,6 +26,13 @@ std::string environment(const char* name) {
 bool haveVideoDriver(const std::string& name) {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
         if (SDL_strcasecmp(SDL_GetVideoDriver(i), name.c_str()) == 0) return true;
+    return false;
+}
+
+bool haveDrmCard(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("card", 0) == 0) return true;
     return false;
 }
 
@@ -42,7 +50,7 @@ void inForkedChild() {
 
 }  // namespace
 
-std::string windowProblem() {
+std::string windowProblem(const std::string& drmDevices) {
 #ifdef __EMSCRIPTEN__
     return "";  // a web page always has its canvas
 #endif
@@ -62,6 +70,8 @@ std::string windowProblem() {
     struct stat info;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
     if (!runtime.empty() && stat((runtime + "/wayland-0").c_str(), &info) == 0) return "";
+    // On a Linux console (no window system) SDL draws through a DRM device.
+    if (haveVideoDriver("KMSDRM") && haveDrmCard(drmDevices)) return "";
     return "no display (DISPLAY is not set)";
 }
 
@@ -72,7 +82,9 @@ std::string windowFailure(const std::string& sdlError) {
     // it names the last one's trouble, which is rarely the display's.
     if (!chosen.empty())
         return "video driver '" + chosen + "' cannot start" + (sdlError.empty() ? "" : " (" + sdlError + ")");
-    return display.empty() ? "no display could be opened" : "display " + display + " cannot be opened";
+    if (!display.empty()) return "display " + display + " cannot be opened";
+    if (haveDrmCard("/dev/dri")) return "no display (DISPLAY is not set), and the console's DRM device cannot show one";
+    return "no display could be opened";
 }
 
 ForkedDieWithUs::ForkedDieWithUs() {

@@ -135,14 +135,14 @@ void addEcho(Buffers& out, long delay, float feedback, float level) {
     }
 }
 
-// A tune played once ends where its last sound does: the ring-out that stays 30 dB under
-// the tune's level (echoes, the tail of a cymbal) is inaudible over the next sound, yet is
-// heard as silence when the game starts the tune again. The last 10 ms fade out, so the cut
+// A tune played once ends where its last sound does: the ring-out that stays 24 dB under
+// the tune's level (the last echoes, the tail of a cymbal) adds little, yet is heard as
+// silence when the game starts the tune again. The last 10 ms fade out, so the cut
 // does not click.
 void endAtItsLastSound(std::vector<float>& stereo) {
     const long window = kRate / 100;
     const long frames = static_cast<long>(stereo.size() / 2);
-    const double quiet = rmsLevel(stereo) * std::pow(10.0, -30.0 / 20.0);
+    const double quiet = rmsLevel(stereo) * std::pow(10.0, -24.0 / 20.0);
     long end = frames;
     while (end >= window) {
         double sum = 0.0;

@@ -1,6 +1,6 @@
 // The SDL kit's text: the default font (IPAGothic, found through fontconfig, 16 px), fonts
 // made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -27,6 +27,10 @@ std::string fontFileFor(const std::string&) {
     static const std::string file = utf8Of(pathOf(executablePath()).parent_path() / "fonts" / "ipag.ttf");
     return file;
 }
+#elif defined(__EMSCRIPTEN__)
+// A web page has no fontconfig: the page preloads IPAGothic (with its licence) to this path,
+// and every face is drawn with it.
+std::string fontFileFor(const std::string&) { return "/fonts/ipag.ttf"; }
 #else
 // The font file fontconfig picks for a family name; asked once per name.
 std::string fontFileFor(const std::string& family) {

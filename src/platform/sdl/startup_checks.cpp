@@ -5,7 +5,9 @@
 #ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -43,7 +45,9 @@ pid_t guardingParent = 0;
 // Runs in every forked child: while the question shows, the child is to die with us.
 void inForkedChild() {
     if (!forkGuarded.load()) return;
+#ifndef __EMSCRIPTEN__  // a web page forks nothing
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     if (getppid() != guardingParent) _exit(1);  // we were gone before the request took hold
 }
 #endif
@@ -51,6 +55,9 @@ void inForkedChild() {
 }  // namespace
 
 std::string windowProblem(const std::string& drmDevices) {
+#ifdef __EMSCRIPTEN__
+    return "";  // a web page always has its canvas
+#endif
     const std::string chosen = environment("SDL_VIDEODRIVER");
     if (!chosen.empty()) {
         std::string known;

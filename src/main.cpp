@@ -1,14 +1,13 @@
 // The game's entry point: the command line, the window backend of the kit, then the shell's
 // start-up, the main loop and the shutdown, recording or replaying the keys when asked.
 // Exit code 0 after a normal end, -1 when the kit cannot start, 2 for a bad command line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "shell/checksum.h"
@@ -89,6 +88,8 @@ int finish(Session& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kit::useParentConsole();
+    argv = kit::utf8Arguments(argc, argv);
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::Bad: return badCommandLine(line.error);
@@ -106,10 +107,10 @@ int main(int argc, char** argv) {
                                           : s.script.back().frame;
 
     // A relative name means the folder the game was started from, not the data folder.
-    s.recordingOn = !line.recordPath.empty() && s.recording.open(std::filesystem::absolute(line.recordPath).string());
+    s.recordingOn = !line.recordPath.empty() && s.recording.open(kit::utf8Of(std::filesystem::absolute(kit::pathOf(line.recordPath))));
 
     if (!line.dataDir.empty()) {
-        if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);
+        if (!kit::enterFolder(line.dataDir)) return badCommandLine("cannot enter data folder " + line.dataDir);
     } else {
         // Started from a menu or another folder: work where the data folder is.
         kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);

@@ -2,10 +2,10 @@
 // folder: start-up in the build folder, and menus passed with taps of a key.
 #pragma once
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "shell/shell.h"
@@ -15,7 +15,7 @@ namespace offscreengame {
 // Starts the game in the build folder, where Data/ is generated. False when Data/ is missing
 // or the kit did not start.
 inline bool start(bool draw) {
-    if (chdir(BRELLIMAR_BINARY_DIR) != 0 || access("Data/MapChip.png", R_OK) != 0) return false;
+    if (!kit::enterFolder(BRELLIMAR_BINARY_DIR) || !std::filesystem::is_regular_file("Data/MapChip.png")) return false;
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     kitSetStartupAnswer(IDNO);

@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 #include "stage/stage.h"
 
 float bossX = 0.0f;
@@ -79,8 +80,8 @@ static void fireBossFan() {
 // The point of the orbit about (320, 30) for the boss's orbit angle.
 static void orbitPoint(double& x, double& y) {
     const double a = bossCircleAngle * 0.0174532925;
-    x = std::cos(a) * 5 + 320;
-    y = std::sin(a) * 5 + 30;
+    x = trig::cos(a) * 5 + 320;
+    y = trig::sin(a) * 5 + 30;
 }
 
 // Glides into its orbit, orbits about (320, 30) firing fans for six revolutions, rises off

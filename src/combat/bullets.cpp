@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 #include "stage/stage.h"
 
 EnemyBullet enemyBullets[enemyBulletCount];
@@ -18,7 +19,7 @@ int hitExplosionShown = 0;
 // Direction in whole degrees, y axis turned upward. The pi here has ten decimals on
 // purpose: exact whole-degree directions below the horizontal come out one degree lower.
 float angleTo(double targetX, double targetY, double fromX, double fromY) {
-    const double radians = std::atan2(fromY - targetY, targetX - fromX);
+    const double radians = trig::atan2(fromY - targetY, targetX - fromX);
     const int degrees = static_cast<int>(radians / 3.1415926535 * 180 + 360) % 360;
     return static_cast<float>(degrees);
 }
@@ -56,8 +57,8 @@ struct WholeDegreeTurns {
     WholeDegreeTurns() {
         for (int d = 0; d < 360; ++d) {
             const double r = d * 0.0174532925;
-            cosine[d] = std::cos(r);
-            sine[d] = std::sin(r);
+            cosine[d] = trig::cos(r);
+            sine[d] = trig::sin(r);
         }
     }
 };

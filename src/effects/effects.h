@@ -1,14 +1,14 @@
 // Effects: explosions, fragments and hit sparks. Purely visual; they never collide.
 #pragma once
 
-#include <cmath>
+#include "shell/trig.h"
 
 // One straight step of a body: `degrees` 0 right, 90 up, with the game's own degree factor;
 // the new position is stored back as 32-bit floats. Used by every flying object.
 inline void moveAlong(float& x, float& y, double degrees, float speed) {
     const double r = degrees * 0.0174532925;
-    x = static_cast<float>(x + std::cos(r) * speed);
-    y = static_cast<float>(y - std::sin(r) * speed);
+    x = static_cast<float>(x + trig::cos(r) * speed);
+    y = static_cast<float>(y - trig::sin(r) * speed);
 }
 
 // --- explosions ---

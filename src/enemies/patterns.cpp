@@ -5,13 +5,14 @@
 #include "combat/combat.h"
 #include "enemies/enemies.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 
 namespace {
 
 constexpr double degreesToRadians = 0.0174532925;
 
-double cosDegrees(float degrees) { return std::cos(degrees * degreesToRadians); }
-double sinDegrees(float degrees) { return std::sin(degrees * degreesToRadians); }
+double cosDegrees(float degrees) { return trig::cos(degrees * degreesToRadians); }
+double sinDegrees(float degrees) { return trig::sin(degrees * degreesToRadians); }
 
 // Moves x by cos(heading) and lowers y by `descent`, then raises it by sin(heading).
 void stepAlongHeading(EnemySlot& e, float descent) {

@@ -2,10 +2,6 @@
 // and our own reading of the PNG and WAV headers.
 #include "platform/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+
+#include "platform/files.h"
 
 namespace kit {
 namespace {
@@ -51,28 +49,27 @@ void refuse(const char* path, DataKind kind, const std::string& reason) {
 // file within the kind's size. Returns the descriptor (blocking again), or -1.
 int openChecked(const char* path, DataKind kind, std::size_t& size) {
     if (!path) return -1;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const ReadHandle file = openForReading(path);
+    if (file.fd < 0) {
         if (errno != ENOENT) refuse(path, kind, std::strerror(errno));
         return -1;
     }
-    struct stat info;
     std::string problem;
-    if (fstat(fd, &info) != 0) problem = std::strerror(errno);
-    else if (S_ISDIR(info.st_mode)) problem = "a folder, not a file";
-    else if (S_ISFIFO(info.st_mode)) problem = "a pipe, not a file";
-    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) problem = "a device, not a file";
-    else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
-    else if (kind != DataKind::Stage && static_cast<std::uint64_t>(info.st_size) > dataSizeLimit(kind))
-        problem = std::to_string(info.st_size) + " bytes, more than the " +
-                  std::to_string(dataSizeLimit(kind)) + " a " + kindName(kind) + " may have";
-    if (problem.empty()) {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        size = static_cast<std::size_t>(info.st_size);
-        return fd;
+    switch (file.type) {
+    case FileType::Regular: break;
+    case FileType::Folder: problem = "a folder, not a file"; break;
+    case FileType::Pipe: problem = "a pipe, not a file"; break;
+    case FileType::Device: problem = "a device, not a file"; break;
+    case FileType::Other: problem = "not a regular file"; break;
     }
-    close(fd);
+    if (problem.empty() && kind != DataKind::Stage && file.size > dataSizeLimit(kind))
+        problem = std::to_string(file.size) + " bytes, more than the " + std::to_string(dataSizeLimit(kind)) +
+                  " a " + kindName(kind) + " may have";
+    if (problem.empty()) {
+        size = static_cast<std::size_t>(file.size);
+        return file.fd;
+    }
+    closeHandle(file.fd);
     refuse(path, kind, problem);
     return -1;
 }
@@ -183,14 +180,13 @@ bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& b
     std::size_t got = 0;
     std::string problem;
     while (got < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = readSome(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) problem = std::strerror(errno);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
         if (got == bytes.size() && got <= limit) bytes.resize(std::min(bytes.size() * 2, limit + 1));
     }
-    close(fd);
+    closeHandle(fd);
     bytes.resize(got);
     if (problem.empty() && got > limit) problem = "grew past the size a " + std::string(kindName(kind)) + " may have";
     if (problem.empty() && kind == DataKind::Picture) problem = pngProblem(bytes.data(), bytes.size());
@@ -206,8 +202,8 @@ std::FILE* openDataStream(const char* path, DataKind kind) {
     std::size_t size = 0;
     const int fd = openChecked(path, kind, size);
     if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) close(fd);
+    std::FILE* file = streamOf(fd);
+    if (!file) closeHandle(fd);
     return file;
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace kit {
 
 std::string dataFolderToEnter(const std::string& exeDir, const std::string& installed,
@@ -11,27 +13,25 @@ std::string dataFolderToEnter(const std::string& exeDir, const std::string& inst
     namespace fs = std::filesystem;
     if (isGameData("Data")) return "";
     if (exeDir.empty()) return "";
-    const fs::path exe(exeDir);
-    for (const fs::path& home : {exe, exe / installed}) {
+    const fs::path exe = pathOf(exeDir);
+    for (const fs::path& home : {exe, exe / pathOf(installed)}) {
         const fs::path candidate = home.lexically_normal();
-        if (isGameData((candidate / "Data").string())) return candidate.string();
+        if (isGameData(utf8Of(candidate / "Data"))) return utf8Of(candidate);
     }
     return "";
 }
 
 std::string enterDataFolder(const std::string& installed) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "";
+    const std::string exe = executablePath();
+    if (exe.empty()) return "";
     auto isGameData = [](const std::string& path) {
         std::error_code ignored;
-        return fs::is_regular_file(fs::path(path) / "Mapdata.txt", ignored);
+        return fs::is_regular_file(pathOf(path) / "Mapdata.txt", ignored);
     };
-    const std::string home = dataFolderToEnter(exe.parent_path().string(), installed, isGameData);
+    const std::string home = dataFolderToEnter(utf8Of(pathOf(exe).parent_path()), installed, isGameData);
     if (home.empty()) return "";
-    fs::current_path(home, error);
-    return error ? "" : home;
+    return enterFolder(home) ? home : "";
 }
 
 }  // namespace kit

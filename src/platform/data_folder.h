@@ -18,7 +18,7 @@ std::string dataFolderToEnter(const std::string& exeDir, const std::string& inst
 // Moves the working directory to the data folder's home when ./Data is not the game's. A
 // Data folder counts when it holds the stage file Mapdata.txt, so an unrelated ~/Data does
 // not stop a game started from the desktop menu (which starts it in the home folder). The
-// executable's folder comes from /proc/self/exe. Returns the folder entered, "" for none.
+// executable's folder comes from the platform's own record of it. Returns the folder entered, "" for none.
 // Called by the game's entry point before the kit starts.
 std::string enterDataFolder(const std::string& installed);
 

@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 
 std::int32_t carouselAngle = 0;
 std::int32_t turningForward = 0;
@@ -37,8 +38,8 @@ const ShipRow shipRows[3] = {
 // ellipse) at half opacity.
 void drawCarouselSlot(std::int32_t angleDegrees, int sheet) {
     const double radians = angleDegrees * 0.0174532925;
-    const double x = 304.0 + 80.0 * std::sin(radians);
-    const double y = 240.0 + 50.0 * std::cos(radians);
+    const double x = 304.0 + 80.0 * trig::sin(radians);
+    const double y = 240.0 + 50.0 * trig::cos(radians);
     if (y < 240.0) {
         SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
         DrawRectGraph(static_cast<int>(x), static_cast<int>(y), 64, 0, 32, 32, sheet, KIT_TRUE,

@@ -5,6 +5,7 @@
 #include "platform/kit.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
+#include "shell/trig.h"
 
 std::int32_t titleSelection = 0;
 std::int32_t cursorAngles[3] = {0, 120, 240};
@@ -77,8 +78,8 @@ void runTitleMenu() {
     int cornerY[3];
     for (int i = 0; i < 3; ++i) {
         const double radians = cursorAngles[i] * 0.0174532925;
-        cornerX[i] = 200 + static_cast<int>(5.0 * std::cos(radians) + cursorCentreX);
-        cornerY[i] = 80 + static_cast<int>(5.0 * std::sin(radians) + cursorCentreY);
+        cornerX[i] = 200 + static_cast<int>(5.0 * trig::cos(radians) + cursorCentreX);
+        cornerY[i] = 80 + static_cast<int>(5.0 * trig::sin(radians) + cursorCentreY);
     }
 
     DrawGraph(200, 80, titleImage, KIT_FALSE);

@@ -9,6 +9,7 @@
 
 #include "shell/key_script.h"
 
+#include "platform/files.h"
 #include "platform/kit.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::string keyScriptEndLine(long pass, unsigned long long checksum) {
 
 bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, std::string& error,
                    KeyScriptEnd* endOut) {
-    std::ifstream in(path);
+    std::ifstream in(kit::pathOf(path));
     if (!in) {
         error = "cannot read key script " + path;
         return false;

@@ -2,28 +2,24 @@
 // the verdict on a replay.
 #include "shell/recording.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "shell/key_script.h"
 
 KeyRecording::~KeyRecording() {
     if (!file) return;
     std::fclose(file);
-    std::remove(temporary.c_str());
+    kit::removeFile(temporary);
 }
 
 bool KeyRecording::open(const std::string& name) {
     path = name;
-    temporary = name + ".part" + std::to_string(getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    temporary = name + ".part" + std::to_string(kit::processId());
+    file = kit::openFile(temporary, "w");
     if (!file) {
-        if (fd >= 0) ::close(fd);
         fail(std::strerror(errno));
         return false;
     }
@@ -54,7 +50,7 @@ bool KeyRecording::finish(long lastPass, unsigned long long checksum) {
     int error = errno;
     if (std::fclose(file) != 0 && ok) ok = false, error = errno;
     file = nullptr;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
+    if (ok && !kit::replaceFile(temporary, path)) ok = false, error = errno;
     if (!ok) fail(std::strerror(error));
     return ok;
 }
@@ -64,7 +60,7 @@ void KeyRecording::fail(const std::string& what) {
     std::fprintf(stderr, "brellimar2: cannot record to %s: %s\n", path.c_str(), what.c_str());
     if (file) std::fclose(file);
     file = nullptr;
-    std::remove(temporary.c_str());
+    kit::removeFile(temporary);
 }
 
 std::string replayVerdict(long lastPass, unsigned long long checksum, long endPass,

@@ -6,8 +6,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/data_file.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "stage/stage.h"
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "gate_" + std::to_string(getpid()) + "_" + name;
+    return ::testing::TempDir() + "gate_" + std::to_string(kit::processId()) + "_" + name;
 }
 
 std::string writeFile(const std::string& name, const std::string& bytes) {
@@ -39,11 +41,30 @@ std::string writeFile(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-std::string link(const std::string& name, const std::string& target) {
+// A name for a device: a link to `posixDevice` on Linux, NUL on Windows (where a device
+// needs no link and links need rights a player rarely has).
+std::string device(const std::string& name, const std::string& posixDevice) {
+#ifdef _WIN32
+    (void)name, (void)posixDevice;
+    return "NUL";
+#else
     const std::string path = tempPath(name);
     fs::remove(path);
-    fs::create_symlink(target, path);
+    fs::create_symlink(posixDevice, path);
     return path;
+#endif
+}
+
+// A FIFO in the temporary folder; "" on Windows, whose pipes live in no folder.
+std::string fifo(const std::string& name) {
+#ifdef _WIN32
+    (void)name;
+    return "";
+#else
+    const std::string path = tempPath(name);
+    fs::remove(path);
+    return mkfifo(path.c_str(), 0600) == 0 ? path : "cannot make " + path;
+#endif
 }
 
 std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
@@ -113,7 +134,7 @@ TEST(DataFileGate, EveryGeneratedPictureAndSoundPasses) {
                                                    : kit::DataKind::Stage;
         std::vector<unsigned char> bytes;
         if (kind == kit::DataKind::Stage) continue;
-        EXPECT_TRUE(kit::readDataFile(entry.path().c_str(), kind, bytes)) << entry.path();
+        EXPECT_TRUE(kit::readDataFile(kit::utf8Of(entry.path()).c_str(), kind, bytes)) << entry.path();
         EXPECT_EQ(bytes.size(), entry.file_size()) << entry.path();
         ++checked;
     }
@@ -122,21 +143,19 @@ TEST(DataFileGate, EveryGeneratedPictureAndSoundPasses) {
 
 // Each refused file is a missing one: an invalid handle, quickly, and the kit goes on.
 TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
-    const std::string fifo = tempPath("fifo.wav");
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string pipe = fifo("fifo.wav");
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     ASSERT_EQ(DxLib_Init(), 0);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadSoundMem(writeFile("1hz.wav", wav(1, 1, 16, 6000, 6000)).c_str(), 3, -1), -1);
-    EXPECT_EQ(LoadSoundMem(link("zero.wav", "/dev/zero").c_str(), 3, -1), -1);
-    EXPECT_EQ(LoadSoundMem(fifo.c_str(), 3, -1), -1);
+    EXPECT_EQ(LoadSoundMem(device("zero.wav", "/dev/zero").c_str(), 3, -1), -1);
+    if (!pipe.empty()) EXPECT_EQ(LoadSoundMem(pipe.c_str(), 3, -1), -1);
     EXPECT_EQ(LoadSoundMem(::testing::TempDir().c_str(), 3, -1), -1);  // a folder
     EXPECT_EQ(LoadGraph(writeFile("huge.png", pngHeader(30000, 30000) + be32(2) + "IDAT\x78\x9c" + be32(0)).c_str(),
                         KIT_FALSE),
               -1);
-    EXPECT_EQ(PlayMusic(link("zero.mp3", "/dev/urandom").c_str(), DX_PLAYTYPE_BACK), -1);
+    EXPECT_EQ(PlayMusic(device("zero.mp3", "/dev/urandom").c_str(), DX_PLAYTYPE_BACK), -1);
     const std::string sound = writeFile("fine.wav", wav(22050, 1, 16, 2000, 2000));
     EXPECT_GT(LoadSoundMem(sound.c_str(), 3, -1), 0) << "a sound that passes still loads";
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -220,15 +239,13 @@ TEST(DataFileGate, StageFilesAreStreamedAndNeverBlock) {
     for (int k = 0; k < stageCellCount; ++k) values += std::to_string(k % 7) + (k % 25 == 24 ? ",\n" : ",");
     const std::string tail = writeFile("tail.txt", values);
     fs::resize_file(tail, values.size() + (std::uintmax_t{1} << 30));  // sparse: no disk used
-    const std::string fifo = tempPath("fifo.txt");
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string pipe = fifo("fifo.txt");
 
     for (StageCell& cell : stageGrid) cell = StageCell{};
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(loadMapFile(link("zero.txt", "/dev/zero").c_str()), -1);
-    EXPECT_EQ(loadEnemyFile(link("random.txt", "/dev/urandom").c_str()), -1);
-    EXPECT_EQ(loadMapFile(fifo.c_str()), -1);
+    EXPECT_EQ(loadMapFile(device("zero.txt", "/dev/zero").c_str()), -1);
+    EXPECT_EQ(loadEnemyFile(device("random.txt", "/dev/urandom").c_str()), -1);
+    if (!pipe.empty()) EXPECT_EQ(loadMapFile(pipe.c_str()), -1);
     EXPECT_EQ(stageGrid[1].frames[0], 0) << "a refused file leaves the grid as it was";
     EXPECT_EQ(loadEnemyFile(tail.c_str()), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));

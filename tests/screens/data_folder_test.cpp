@@ -1,9 +1,8 @@
 // The music test and the sound test against the real data folder on the offscreen kit:
 // every tune the music test offers and every effect the sound test numbers actually plays.
-#include <unistd.h>
-
 #include <fstream>
 
+#include "platform/files.h"
 #include "screen_fixture.h"
 
 namespace screentest {
@@ -14,7 +13,7 @@ bool dataFileExists(const char* path) { return std::ifstream(path).good(); }
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(chdir(BRELLIMAR_BINARY_DIR), 0);
+        ASSERT_TRUE(kit::enterFolder(BRELLIMAR_BINARY_DIR));
         for (const auto& track : MusicTrackTable)
             if (!dataFileExists(track.file)) GTEST_SKIP() << "data folder not generated";
         kitInstallSdlBackends();

@@ -1,7 +1,6 @@
 // The game's command line, and the key scripts it records and replays: the end line's
 // reading and writing, and the recording's file written beside its name.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "shell/command_line.h"
 #include "shell/key_script.h"
@@ -83,7 +83,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
 }
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "shell_" + std::to_string(getpid()) + "_" + name;
+    return ::testing::TempDir() + "shell_" + std::to_string(kit::processId()) + "_" + name;
 }
 
 std::string readText(const std::string& path) {
@@ -104,7 +104,7 @@ bool readScript(const std::string& text, std::vector<KeyScriptLine>& lines, KeyS
 TEST(KeyScriptEnd, EndLinesAndTheirFaults) {
     const struct {
         const char* text;
-        long endPass;               // -1: the script is refused
+        long endPass;  // -1: the script is refused
         const char* errorPiece;
     } cases[] = {
         {"10 Z\n20\n# end 30 checksum 0123456789abcdef\n", 30, ""},
@@ -202,7 +202,7 @@ TEST(KeyRecording, FailureIsReportedOnceAndLeavesNoFile) {
         recording.pass(3, 1);
     }
     EXPECT_FALSE(std::ifstream(path).good());
-    const std::string prefix = "shell_" + std::to_string(getpid()) + "_dropped.keys";
+    const std::string prefix = "shell_" + std::to_string(kit::processId()) + "_dropped.keys";
     std::string left;
     for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir()))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) left += entry.path().string() + " ";

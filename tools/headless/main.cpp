@@ -1,8 +1,5 @@
 // brellimar2-headless: runs the game's own start-up and main loop on the offscreen kit,
 // with keys from a script, and reports state lines, screenshots and the frame rate.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "runner.h"
@@ -113,6 +111,7 @@ RunnerOptions parseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    argv = kit::utf8Arguments(argc, argv);
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::puts(usage);
         return 0;
@@ -124,8 +123,9 @@ int main(int argc, char** argv) {
         options = parseArguments(argc, argv);
         // The game finds its files from the working folder, so the runner moves into the data
         // folder; every path given on the command line means the folder it was started from.
-        if (!options.input.empty()) options.input = std::filesystem::absolute(options.input).string();
-        for (auto& shot : options.screenshots) shot.second = std::filesystem::absolute(shot.second).string();
+        if (!options.input.empty()) options.input = kit::utf8Of(std::filesystem::absolute(kit::pathOf(options.input)));
+        for (auto& shot : options.screenshots)
+            shot.second = kit::utf8Of(std::filesystem::absolute(kit::pathOf(shot.second)));
         std::string error;
         if (!options.input.empty() && !readKeyScript(options.input, script, error, &recordedEnd))
             throw BadArgument{error};
@@ -136,22 +136,14 @@ int main(int argc, char** argv) {
         if (options.verify && options.frames < recordedEnd.pass)
             throw BadArgument{"--frames " + std::to_string(options.frames) +
                               " stops before the recorded end at pass " + std::to_string(recordedEnd.pass)};
-        if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0)
+        if (!options.dataDir.empty() && !kit::enterFolder(options.dataDir))
             throw BadArgument{"cannot enter data folder " + options.dataDir};
     } catch (const BadArgument& bad) {
         std::fprintf(stderr, "brellimar2-headless: %s\n", bad.message.c_str());
         return 2;
     }
 
-    // A closed standard output must not hand its number to a file opened later (state lines
-    // would land in it); a descriptor that refuses writing makes every state line fail.
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        const int blocked = open("/dev/null", O_RDONLY);
-        if (blocked >= 0 && blocked != STDOUT_FILENO) {
-            dup2(blocked, STDOUT_FILENO);
-            close(blocked);
-        }
-    }
+    kit::holdClosedStandardOutput();
 
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);

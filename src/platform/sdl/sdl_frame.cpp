@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 #include <string>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/startup_checks.h"
@@ -51,6 +54,13 @@ constexpr KeyPair keyTable[] = {
 
 // SDL's X11 dialog shows nothing of a Japanese text unless the locale's character set is
 // UTF-8; borrow C.UTF-8 for the question when the environment names no UTF-8 locale.
+#ifdef _WIN32
+// Windows dialogs take the text as UTF-16 from SDL whatever the locale.
+class Utf8Locale {
+public:
+    Utf8Locale() {}
+};
+#else
 class Utf8Locale {
 public:
     Utf8Locale() {
@@ -75,6 +85,7 @@ private:
     bool hadAll = false;
     std::string oldAll;
 };
+#endif
 
 // The game's icon on the window, for the task bar and the window switcher; it stays when
 // the window goes full screen and back. A build without the generated pictures has none.
@@ -430,7 +441,7 @@ bool SdlBackend::keyHeldInLastPass(int scanCode) {
 // the encoder does not check its writes.
 bool SdlBackend::saveLastFrame(const std::string& pngPath) {
     if (!lastFrameValid) return false;
-    std::FILE* file = std::fopen(pngPath.c_str(), "wb");
+    std::FILE* file = openFile(pngPath, "wb");
     if (!file) return false;
     SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
     bool saved = out && IMG_SavePNG_RW(lastFrame, out, 1) == 0;

@@ -1,6 +1,6 @@
 // The SDL kit's text: the default font (IPAGothic, found through fontconfig, 16 px), fonts
 // made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
-#ifndef __EMSCRIPTEN__
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/background.h"
+#include "platform/data_file.h"
+#include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -18,7 +20,14 @@ constexpr const char* defaultFace = "IPAGothic";
 constexpr int defaultFontSize = 16;
 constexpr std::size_t textCacheLimit = 1024;  // distinct strings kept before the cache starts over
 
-#ifdef __EMSCRIPTEN__
+#ifdef _WIN32
+// Windows has no fontconfig: every family is the IPAGothic file shipped beside the game, in
+// fonts/ipag.ttf, as fontconfig would substitute it.
+std::string fontFileFor(const std::string&) {
+    static const std::string file = utf8Of(pathOf(executablePath()).parent_path() / "fonts" / "ipag.ttf");
+    return file;
+}
+#elif defined(__EMSCRIPTEN__)
 // A web page has no fontconfig: the page preloads IPAGothic (with its licence) to this path,
 // and every face is drawn with it.
 std::string fontFileFor(const std::string&) { return "/fonts/ipag.ttf"; }

@@ -2,6 +2,7 @@
 #include "platform/sdl/startup_checks.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
 #ifndef __EMSCRIPTEN__
@@ -9,6 +10,7 @@
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +38,7 @@ bool haveDrmCard(const std::string& folder) {
     return false;
 }
 
+#ifndef _WIN32
 std::atomic<bool> forkGuarded{false};
 pid_t guardingParent = 0;
 
@@ -47,6 +50,7 @@ void inForkedChild() {
 #endif
     if (getppid() != guardingParent) _exit(1);  // we were gone before the request took hold
 }
+#endif
 
 }  // namespace
 
@@ -66,6 +70,9 @@ std::string windowProblem(const std::string& drmDevices) {
         }
         return "no video driver '" + chosen + "' (SDL_VIDEODRIVER; there are: " + known + ")";
     }
+#ifdef _WIN32
+    return "";  // a Windows desktop always has a display
+#else
     if (!environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty()) return "";
     struct stat info;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
@@ -73,6 +80,7 @@ std::string windowProblem(const std::string& drmDevices) {
     // On a Linux console (no window system) SDL draws through a DRM device.
     if (haveVideoDriver("KMSDRM") && haveDrmCard(drmDevices)) return "";
     return "no display (DISPLAY is not set)";
+#endif
 }
 
 std::string windowFailure(const std::string& sdlError) {
@@ -87,6 +95,11 @@ std::string windowFailure(const std::string& sdlError) {
     return "no display could be opened";
 }
 
+#ifdef _WIN32
+// Windows shows the question in this process (no helper process to end).
+ForkedDieWithUs::ForkedDieWithUs() {}
+ForkedDieWithUs::~ForkedDieWithUs() {}
+#else
 ForkedDieWithUs::ForkedDieWithUs() {
     static const bool registered = pthread_atfork(nullptr, nullptr, inForkedChild) == 0;
     (void)registered;
@@ -95,5 +108,6 @@ ForkedDieWithUs::ForkedDieWithUs() {
 }
 
 ForkedDieWithUs::~ForkedDieWithUs() { forkGuarded.store(false); }
+#endif
 
 }  // namespace kit

@@ -2,7 +2,8 @@
 // the same pixel templates and palette as the game's pictures. It writes the icon theme's
 // sizes, OUT/NxN/brellimar2.png for N = 32, 48, 64, 128 and 256, and OUT/window_icon.h,
 // the 64x64 picture as ARGB words that the window backend compiles in for the window's
-// own icon (so no data file is read for it).
+// own icon (so no data file is read for it), and OUT/brellimar2.ico, the same sizes as PNG
+// entries of one Windows icon file for the .exe's resources.
 // Usage: brellimar-icon <data-src dir> <output folder>
 #include <SDL.h>
 
@@ -10,8 +11,11 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "art.h"
 
@@ -100,6 +104,32 @@ bool writeHeader(const art::Canvas& c, const std::string& path) {
     return bool(out);
 }
 
+// A Windows icon file holding the given PNG files as its images (Windows reads PNG entries;
+// a size of 256 is written as 0 in the one-byte fields).
+bool writeIco(const std::vector<std::pair<int, std::string>>& pngs, const std::string& path) {
+    std::vector<std::string> images;
+    for (const auto& png : pngs) {
+        std::ifstream in(png.second, std::ios::binary);
+        images.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) return false;
+    }
+    std::string ico;
+    auto put16 = [&](unsigned v) { ico += char(v & 0xFF), ico += char(v >> 8 & 0xFF); };
+    auto put32 = [&](std::size_t v) { put16(unsigned(v & 0xFFFF)), put16(unsigned(v >> 16 & 0xFFFF)); };
+    put16(0), put16(1), put16(unsigned(images.size()));
+    std::size_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int side = pngs[i].first;
+        ico += char(side >= 256 ? 0 : side), ico += char(side >= 256 ? 0 : side), ico += '\0', ico += '\0';
+        put16(1), put16(32), put32(images[i].size()), put32(offset);
+        offset += images[i].size();
+    }
+    for (const std::string& image : images) ico += image;
+    std::ofstream out(path, std::ios::binary);
+    out.write(ico.data(), std::streamsize(ico.size()));
+    return bool(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +143,7 @@ int main(int argc, char** argv) {
         art::loadAllTemplates(src + "/images");
         const std::string out = argv[2];
         const art::Canvas icon = gameIcon();
+        std::vector<std::pair<int, std::string>> pngs;
         for (int size : {32, 48, 64, 128, 256}) {
             const std::string folder = out + "/" + std::to_string(size) + "x" + std::to_string(size);
             mkdir(out.c_str(), 0777);
@@ -125,6 +156,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
                 return 1;
             }
+            pngs.emplace_back(size, path);
+        }
+        if (!writeIco(pngs, out + "/brellimar2.ico")) {
+            std::fprintf(stderr, "cannot write %s/brellimar2.ico\n", out.c_str());
+            return 1;
         }
         if (!writeHeader(shrunk(icon, 64), out + "/window_icon.h")) {
             std::fprintf(stderr, "cannot write %s/window_icon.h\n", out.c_str());

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/data_folder.h"
+#include "platform/guarded_io.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "shell/checksum.h"
@@ -65,12 +65,23 @@ int main(int argc, char** argv) {
                                 : script.empty() ? 0
                                                  : script.back().frame;
 
-    // A relative name means the folder the game was started from, not the data folder.
+    // A relative name means the folder the game was started from, not the data folder. A
+    // name the finished recording could not take is refused before anything starts.
     KeyRecording recording;
-    const bool recordingOn = !line.recordPath.empty() && recording.open(std::filesystem::absolute(line.recordPath).string());
+    std::string recordPath;
+    if (!line.recordPath.empty()) {
+        if (!kit::absoluteName(line.recordPath, recordPath, error))
+            return badCommandLine("cannot record to " + line.recordPath + ": " + error);
+        const std::string problem = recordingTargetProblem(recordPath);
+        if (!problem.empty()) return badCommandLine("cannot record to " + line.recordPath + ": " + problem);
+    }
+    const bool recordingOn = !recordPath.empty() && recording.open(recordPath);
 
     if (!line.dataDir.empty()) {
         if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);
+        if (!kit::holdsDataFolder("."))
+            std::fprintf(stderr, "brellimar2: no data folder found in %s (it holds no Data folder): no pictures or sound\n",
+                         line.dataDir.c_str());
     } else {
         // Started from a menu or another folder: work where the data folder is.
         kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);

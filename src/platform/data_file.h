@@ -41,4 +41,8 @@ std::FILE* openDataStream(const char* path, DataKind kind);
 std::string pngProblem(const unsigned char* bytes, std::size_t size);
 std::string wavProblem(const unsigned char* bytes, std::size_t size);
 
+// A file that passed the gate but that its decoder could not read (`why`: the decoder's
+// message): named once on standard error like a refused file, and then treated as missing.
+void reportUndecodable(const char* path, DataKind kind, const char* why);
+
 }  // namespace kit

@@ -43,7 +43,10 @@ SDL_Surface* decodePicture(const std::string& file) {
     if (!readDataFile(file.c_str(), DataKind::Picture, bytes)) return nullptr;
     SDL_Surface* loaded =
         IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
-    if (!loaded) return nullptr;
+    if (!loaded) {
+        reportUndecodable(file.c_str(), DataKind::Picture, IMG_GetError());
+        return nullptr;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     return argb;

@@ -80,7 +80,10 @@ int SdlBackend::loadSoundMem(const char* file, int bufferNum, int) {
     if (!readDataFile(file, DataKind::Sound, bytes)) return -1;
     // The mixer converts the checked bytes at once, so they need not outlive the load.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) return -1;
+    if (!chunk) {
+        reportUndecodable(file, DataKind::Sound, Mix_GetError());
+        return -1;
+    }
     Sound s;
     s.chunk = chunk;
     s.rotation.count = soundBufferCount(bufferNum);
@@ -135,6 +138,7 @@ int SdlBackend::playMusic(const char* file, int playType) {
     SDL_RWops* source = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
     music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
     if (!music) {
+        reportUndecodable(file, DataKind::Tune, Mix_GetError());
         musicBytes.clear();
         brokenTunes.insert(file);
         return -1;

@@ -2,6 +2,7 @@
 // made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -62,6 +63,7 @@ Font openFont(const std::string& file, int size, bool edge) {
     f.file = fontBytes(file);
     if (!f.file) return f;
     f.fill = openFace(*f.file, size);
+    if (!f.fill) reportUndecodable(file.c_str(), DataKind::Font, TTF_GetError());
     if (f.fill && edge) {
         f.outline = openFace(*f.file, size);
         if (f.outline) TTF_SetFontOutline(f.outline, 1);
@@ -94,6 +96,11 @@ void SdlBackend::startFontSearch() {
 void SdlBackend::openFonts() {
     const std::string found = fontSearch.valid() ? fontSearch.get() : fontFileFor(defaultFace);
     if (TTF_Init() != 0) return;
+    static bool toldMissing = false;  // once per run, however often the kit starts
+    if (found.empty() && !toldMissing) {
+        std::fprintf(stderr, "brellimar2: no font file found for %s: text is not drawn\n", defaultFace);
+        toldMissing = true;
+    }
     fontFile = found;
     fonts[0] = openFont(fontFile, defaultFontSize, true);
 }

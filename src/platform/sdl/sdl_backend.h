@@ -49,6 +49,7 @@ struct Font {
     TTF_Font* outline = nullptr;
     bool edge = false;
     std::shared_ptr<const std::vector<unsigned char>> file;  // the faces read from it lazily
+    std::string path;                                        // its name, for messages
 };
 
 // A rasterised string, kept white so a colour change only changes the texture's colour mod.

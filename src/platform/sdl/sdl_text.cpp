@@ -62,6 +62,7 @@ Font openFont(const std::string& file, int size, bool edge) {
     if (file.empty()) return f;
     f.file = fontBytes(file);
     if (!f.file) return f;
+    f.path = file;
     f.fill = openFace(*f.file, size);
     if (!f.fill) reportUndecodable(file.c_str(), DataKind::Font, TTF_GetError());
     if (f.fill && edge) {
@@ -152,7 +153,11 @@ const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, const char
     auto render = [&](TTF_Font* face, SDL_Texture*& texture, int& w, int& h) {
         if (!face || !*text) return;
         SDL_Surface* s = TTF_RenderUTF8_Blended(face, text, white);
-        if (!s) return;
+        if (!s) {
+            // A damaged font opens but fails on its glyphs: said once per file.
+            reportUndecodable(f.path.c_str(), DataKind::Font, "its glyphs cannot be drawn");
+            return;
+        }
         texture = SDL_CreateTextureFromSurface(renderer, s);
         w = s->w;
         h = s->h;

@@ -45,21 +45,24 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 # The game is built hardened: position-independent, relro and bind-now, fortified libc calls
 # and the stack protector.
 game="$root/usr/games/brellimar2"
-readelf -h "$game" | grep -q 'Type: *DYN' || fail "the game is not position-independent"
-readelf -lW "$game" | grep -q GNU_RELRO || fail "the game has no relro segment"
-readelf -dW "$game" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "the game is not bound now"
-readelf -sW --dyn-syms "$game" | grep -q '__[a-z_]*_chk@' || fail "no fortified libc call in the game"
-readelf -sW --dyn-syms "$game" | grep -q '__stack_chk_fail@' || fail "the game has no stack protector"
+elf="$(readelf -hlW --dynamic --dyn-syms "$game")"  # whole, so grep -q ends no pipe early
+grep -q 'Type: *DYN' <<<"$elf" || fail "the game is not position-independent"
+grep -q GNU_RELRO <<<"$elf" || fail "the game has no relro segment"
+grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$elf" || fail "the game is not bound now"
+grep -q '__[a-z_]*_chk@' <<<"$elf" || fail "no fortified libc call in the game"
+grep -q '__stack_chk_fail@' <<<"$elf" || fail "the game has no stack protector"
 # Debian's documentation: the machine-readable copyright file naming the font's licence, and
 # the changelog of this version.
 doc="$root/usr/share/doc/brellimar2"
-head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+[ "$(head -1 "$doc/copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
   fail "copyright is not machine-readable"
 grep -q 'IPA-1' "$doc/copyright" || fail "copyright does not name the font's licence"
-zcat "$doc/changelog.gz" | head -1 | grep -q "^brellimar2 ($version) " || fail "changelog does not start with $version"
-dpkg-deb -f "$deb" Maintainer | grep -qE '<[^@ ]+@[^> ]+>' || fail "Maintainer has no address"
-zcat "$root/usr/share/man/man6/brellimar2.6.gz" | sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' | grep -q '^\.B 2$' ||
-  fail "manual page's EXIT STATUS does not name code 2"
+changes="$(zcat "$doc/changelog.gz")"
+[[ "$changes" == "brellimar2 ($version) "* ]] || fail "changelog does not start with $version"
+address='<[^@ ]+@[^> ]+>'
+[[ "$(dpkg-deb -f "$deb" Maintainer)" =~ $address ]] || fail "Maintainer has no address"
+status="$(zcat "$root/usr/share/man/man6/brellimar2.6.gz" | sed -n '/^\.SH EXIT STATUS/,$p')"
+grep -qx '\.B 2' <<<"$status" || fail "manual page's EXIT STATUS does not name code 2"
 for f in usr/games/brellimar2 usr/share/brellimar2/Data/Mapdata.txt usr/share/brellimar2/Data/title.png \
          usr/share/applications/brellimar2.desktop usr/share/man/man6/brellimar2.6.gz; do
   [ -s "$root/$f" ] || fail "$f missing from the package"

@@ -46,8 +46,8 @@ TEST(HostileStart, BadNamesEndWithCodeTwoAndOneLine) {
                               << c.shell << " </dev/null >/dev/null\n";
         const CommandRun run = runCommand("timeout -s KILL 30 bash '" + script + "'", tempPath("err.txt"));
         EXPECT_TRUE(exitedWith(run, 2)) << "status " << run.status;
-        ASSERT_EQ(run.errorLines.size(), 1u);
-        EXPECT_EQ(run.errorLines[0], c.message);
+        EXPECT_EQ(run.errorLines.size(), 1u);
+        if (!run.errorLines.empty()) EXPECT_EQ(run.errorLines[0], c.message);
     }
     EXPECT_TRUE(fs::is_character_file("/dev/null")) << "the device is still there";
 }

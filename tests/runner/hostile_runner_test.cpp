@@ -102,7 +102,8 @@ TEST(HostileRunner, BadInputsEndWithCodeTwoAndOneLine) {
         const CommandRun run = bounded(c.shell);
         EXPECT_TRUE(exitedWith(run, 2)) << "status " << run.status;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-        ASSERT_EQ(run.errorLines.size(), 1u);
+        EXPECT_EQ(run.errorLines.size(), 1u);
+        if (run.errorLines.empty()) continue;
         EXPECT_EQ(run.errorLines[0].rfind("brellimar2-headless: ", 0), 0u) << run.errorLines[0];
         EXPECT_NE(run.errorLines[0].find(c.message), std::string::npos) << run.errorLines[0];
     }

@@ -38,14 +38,13 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 // Each name is refused quickly, with a one-line reason naming the file, never read as an
-// empty script: a device that never ends, a folder, a FIFO nobody writes to, a file past the
-// size cap (sparse: no disk used), and a file whose read fails (/proc/self/mem reads EIO).
+// empty script: a folder, a device, a file past the size cap (sparse: no disk used), and a
+// file whose read fails (/proc/self/mem reads EIO). A device that never ends and a FIFO nobody
+// writes to are tried through the runner, where a fault cannot take this process's memory or
+// hold it forever (tests/runner/hostile_runner_test.cpp).
 TEST(KeyScriptFiles, OnlyReadableRegularFilesWithinTheCap) {
     const std::string folder = tempPath("folder");
     fs::create_directories(folder);
-    const std::string fifo = tempPath("fifo.keys");
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = tempPath("huge.keys");
     writeText(huge, "10 Z\n");
     fs::resize_file(huge, keyScriptSizeLimit + 1);
@@ -53,9 +52,8 @@ TEST(KeyScriptFiles, OnlyReadableRegularFilesWithinTheCap) {
         std::string path;
         std::string reason;
     } cases[] = {
-        {"/dev/zero", "a device, not a file"},
         {folder, "a folder, not a file"},
-        {fifo, "a pipe, not a file"},
+        {"/dev/null", "a device, not a file"},
         {huge, "more than the " + std::to_string(keyScriptSizeLimit)},
         {"/proc/self/mem", "Input/output error"},
         {tempPath("missing.keys"), "No such file"},

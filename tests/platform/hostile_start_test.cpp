@@ -16,6 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The memory limit of a run; none under the address sanitizer, which reserves terabytes of
+// address space for its shadow.
+#ifdef __SANITIZE_ADDRESS__
+const char* const memoryLimit = "";
+#else
+const char* const memoryLimit = "ulimit -v 2000000\n";
+#endif
+
 std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "hostile_start_" + std::to_string(getpid()) + "_" + name;
 }
@@ -41,7 +49,7 @@ TEST(HostileStart, BadNamesEndWithCodeTwoAndOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shell);
         const std::string script = tempPath("run.sh");
-        std::ofstream(script) << "ulimit -v 2000000\nexport SDL_VIDEODRIVER=nonexistent\nG='" BRELLIMAR_BINARY_DIR
+        std::ofstream(script) << memoryLimit << "export SDL_VIDEODRIVER=nonexistent\nG='" BRELLIMAR_BINARY_DIR
                                  "/brellimar2'\n"
                               << c.shell << " </dev/null >/dev/null\n";
         const CommandRun run = runCommand("timeout -s KILL 30 bash '" + script + "'", tempPath("err.txt"));

@@ -25,6 +25,14 @@ namespace {
 
 const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
 
+// The memory limit of a run; none under the address sanitizer, which reserves terabytes of
+// address space for its shadow.
+#ifdef __SANITIZE_ADDRESS__
+const char* const memoryLimit = "";
+#else
+const char* const memoryLimit = "ulimit -v 2000000\n";
+#endif
+
 std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "hostile_runner_" + std::to_string(getpid()) + "_" + name;
 }
@@ -33,7 +41,7 @@ std::string tempPath(const std::string& name) {
 // output is dropped.
 CommandRun bounded(const std::string& shell) {
     const std::string script = tempPath("run.sh");
-    std::ofstream(script) << "ulimit -v 2000000\nR='" << runner << "'\ncd '" BRELLIMAR_BINARY_DIR "' || exit 99\n"
+    std::ofstream(script) << memoryLimit << "R='" << runner << "'\ncd '" BRELLIMAR_BINARY_DIR "' || exit 99\n"
                           << shell << " >/dev/null\n";
     return runCommand("timeout -s KILL 30 bash '" + script + "'", tempPath("err.txt"));
 }

@@ -55,7 +55,8 @@ TEST(HostileStart, BadNamesEndWithCodeTwoAndOneLine) {
         const CommandRun run = runCommand("timeout -s KILL 30 bash '" + script + "'", tempPath("err.txt"));
         EXPECT_TRUE(exitedWith(run, 2)) << "status " << run.status;
         EXPECT_EQ(run.errorLines.size(), 1u);
-        if (!run.errorLines.empty()) EXPECT_EQ(run.errorLines[0], c.message);
+        if (run.errorLines.empty()) continue;
+        EXPECT_EQ(run.errorLines[0], c.message);
     }
     EXPECT_TRUE(fs::is_character_file("/dev/null")) << "the device is still there";
 }

@@ -5,11 +5,12 @@
 # answers the start-up question with its Escape button (the window) at once and ends the
 # process right after its first SDL_RenderPresent. Run from anywhere:
 #   startup.sh BUILD_FOLDER [ROUNDS]
-# Prints each program's median and smallest time and the ratio of the medians; exit code 1
-# when the game takes more than 1.5 times the empty program's time.
+# Prints each program's median and smallest time, the ratio of the medians and the median of
+# the rounds' own ratios (each game start over the empty start just before it, which shares
+# its moment's load); exit code 1 when the ratio of the medians is above 1.15.
 set -uo pipefail
 build="$(realpath "$1")"
-rounds="${2:-9}"
+rounds="${2:-11}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ "${STARTUP_INSIDE_X:-}" != 1 ]; then
@@ -41,13 +42,16 @@ for _ in $(seq "$rounds"); do
 done
 read -r emptyMedian emptyMin < <(stats </tmp/brellimar-startup-empty.$$)
 read -r gameMedian gameMin < <(stats </tmp/brellimar-startup-game.$$)
+pairRatio="$(paste /tmp/brellimar-startup-game.$$ /tmp/brellimar-startup-empty.$$ |
+  awk '{ printf "%f\n", $1 / $2 }' | stats | cut -d' ' -f1)"
 rm -f /tmp/brellimar-startup-empty.$$ /tmp/brellimar-startup-game.$$
 ratio="$(awk -v g="$gameMedian" -v e="$emptyMedian" 'BEGIN { printf "%.2f", g / e }')"
 printf 'empty SDL2 window: median %7.1f ms, smallest %7.1f ms (%d rounds)\n' "$emptyMedian" "$emptyMin" "$rounds"
 printf 'Brellimar2 title:  median %7.1f ms, smallest %7.1f ms\n' "$gameMedian" "$gameMin"
-if awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'; then
-  echo "game / empty = $ratio (goal <= 1.5): met"
+printf 'median of the rounds'"'"' own ratios: %.2f\n' "$pairRatio"
+if awk -v r="$ratio" 'BEGIN { exit !(r <= 1.15) }'; then
+  echo "game / empty = $ratio (goal <= 1.15): met"
 else
-  echo "game / empty = $ratio (goal <= 1.5): MISSED"
+  echo "game / empty = $ratio (goal <= 1.15): MISSED"
   exit 1
 fi

@@ -22,6 +22,7 @@ int bossFanToggle = 0;
 int bossFanCount = 0;
 int bossOrbitCount = 0;
 int bossDefeatTimer = 0;
+int bossEntryFrame = 0;
 int warningRed = 255;
 int warningStep = -10;
 int warningFont = -1;
@@ -60,33 +61,52 @@ void updateBossWarning() {
 }
 
 // A fan of six or five bullets (alternately, six first) centred on 45 degrees below the
-// right, 25 degrees apart.
+// right, 25 degrees apart, from the gun under the boss's left wing.
 static void fireBossFan() {
     constexpr double step = 0.4363323152065277;
     bossFanToggle = (bossFanToggle + 1) % 2;
     bossFanCount = bossFanToggle == 1 ? 6 : 5;
     bossFanTimer = 0;
     float offset = static_cast<float>((bossFanCount == 6 ? -2.5 : -2.0) * step);
+    const int gunX = static_cast<int>(bossX + 31);
+    const int gunY = static_cast<int>(bossY + bossDrawnBelow + 75);
     for (int i = 0; i < bossFanCount; ++i) {
-        spawnEnemyBullet(static_cast<int>(bossX + 31), static_cast<int>(bossY + 75), Fixed, 2,
-                         static_cast<float>(offset / 0.0174532925 - 45), 2);
+        spawnEnemyBullet(gunX, gunY, Fixed, 2, static_cast<float>(offset / 0.0174532925 - 45), 2);
         offset = static_cast<float>(offset + step);
     }
 }
 
-// Descends to y 100, orbits about (320, 30) firing fans for six revolutions, rises off
-// the top and starts again. Stage frame step 7, unpaused frames only.
+// The point of the orbit about (320, 30) for the boss's orbit angle.
+static void orbitPoint(double& x, double& y) {
+    const double a = bossCircleAngle * 0.0174532925;
+    x = std::cos(a) * 5 + 320;
+    y = std::sin(a) * 5 + 30;
+}
+
+// Glides into its orbit, orbits about (320, 30) firing fans for six revolutions, rises off
+// the top and starts again. The glide takes bossEntryFrames frames in even steps, its last
+// step being the orbit's first, so the boss never jumps. Stage frame step 7, unpaused frames
+// only.
 void moveBoss() {
     if (bossActive != 1) return;
     if (bossPhase == 0) {
-        bossY += 1.0f;
-        if (bossY < 100) return;
+        bossEntryFrame += 1;
+        if (bossEntryFrame < bossEntryFrames) {
+            double x, y;
+            orbitPoint(x, y);
+            const int stepsLeft = bossEntryFrames + 1 - bossEntryFrame;
+            bossX = static_cast<float>(bossX + (x - bossX) / stepsLeft);
+            bossY = static_cast<float>(bossY + (y - bossY) / stepsLeft);
+            return;
+        }
+        bossEntryFrame = 0;
         bossPhase = 1;
     }
     if (bossPhase == 1) {
-        const double a = bossCircleAngle * 0.0174532925;
-        bossX = static_cast<float>(std::cos(a) * 5 + 320);
-        bossY = static_cast<float>(std::sin(a) * 5 + 30);
+        double x, y;
+        orbitPoint(x, y);
+        bossX = static_cast<float>(x);
+        bossY = static_cast<float>(y);
         bossCircleAngle = (bossCircleAngle + 5) % 360;
         bossFanTimer += 1;
         if (bossFanTimer > 10) fireBossFan();
@@ -105,36 +125,39 @@ void moveBoss() {
     }
 }
 
-// Draws the boss 80 pixels below its position. Stage frame, every frame.
+// Draws the boss bossDrawnBelow pixels below its position. Stage frame, every frame.
 void drawBoss() {
     if (bossActive != 1) return;
-    DrawGraph(static_cast<int>(bossX - cameraX), static_cast<int>(bossY + 80), bossImage, KIT_TRUE);
+    DrawGraph(static_cast<int>(bossX - cameraX), static_cast<int>(bossY + bossDrawnBelow), bossImage,
+              KIT_TRUE);
 }
 
-// Every shot overlapping the boss's 180x128 box takes its power off the boss and flashes
+// Every shot overlapping the boss's 180x128 picture takes its power off the boss and flashes
 // it; the shot flies on and hits again in later frames. Stage frame, every frame.
 void testShotsAgainstBoss() {
     if (bossActive != 1) return;
+    const float top = bossY + bossDrawnBelow;
     const float right = bossX + 180;
-    const float bottom = bossY + 128;
+    const float bottom = top + 128;
     for (const auto& s : playerShots) {
         if (!s.active) continue;
-        if (s.x < right && s.x + 8 > bossX && s.y < bottom && s.y + 8 > bossY) {
+        if (s.x < right && s.x + 8 > bossX && s.y < bottom && s.y + 8 > top) {
             bossHitPoints -= shotPower;
-            DrawGraph(static_cast<int>(bossX - cameraX), static_cast<int>(bossY + 80),
-                      bossFlashImage, KIT_TRUE);
+            DrawGraph(static_cast<int>(bossX - cameraX), static_cast<int>(top), bossFlashImage,
+                      KIT_TRUE);
             if (bossHitPoints < 0) bossDefeated = 1;
         }
     }
 }
 
-// One explosion a frame at a random point of the boss's box; after 301 frames the stage
+// One explosion a frame at a random point of the boss's picture; after 301 frames the stage
 // ends as won. Stage frame, every frame (also while paused).
 void updateBossDefeat() {
     if (bossDefeated != 1) return;
     const int r1 = gameRand();
     const int r2 = gameRand();
-    spawnExplosion(static_cast<int>(r2 % 180 + bossX), static_cast<int>(r1 % 128 + bossY), 5);
+    spawnExplosion(static_cast<int>(r2 % 180 + bossX),
+                   static_cast<int>(r1 % 128 + bossY + bossDrawnBelow), 5);
     bossDefeatTimer += 1;
     if (bossDefeatTimer > 300) {
         bossDefeated = 0;

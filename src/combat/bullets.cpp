@@ -109,16 +109,16 @@ void drawEnemyBullets() {
     }
 }
 
-// Marks the ship hit when a bullet's corner lies within 12 pixels of the point 4 right
-// and 4 below the ship's centre. Bullets keep flying. Stage frame, every frame.
+// Marks the ship hit when a bullet's centre lies within 12 pixels of the ship's centre.
+// Bullets keep flying. Stage frame, every frame.
 void testBulletsAgainstPlayer() {
     if (invincible == 1) return;
     const int cx = static_cast<int>(playerX + 16);
     const int cy = static_cast<int>(playerY + 16);
     for (const auto& b : enemyBullets) {
         if (!b.active) continue;
-        const float dx = cx - b.x + 4;
-        const float dy = cy - b.y + 4;
+        const float dx = cx - (b.x + 4);
+        const float dy = cy - (b.y + 4);
         if (dx * dx + dy * dy < 144) playerHit = 1;
     }
 }

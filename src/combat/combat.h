@@ -146,9 +146,15 @@ extern int bossFanToggle;
 extern int bossFanCount;
 extern int bossOrbitCount;
 extern int bossDefeatTimer;
+extern int bossEntryFrame;  // frames of the glide into the orbit so far
 extern int warningRed;
 extern int warningStep;
 extern int warningFont;
+
+// The boss's picture, its hit box, its gun and its bursts lie this far below its position.
+constexpr int bossDrawnBelow = 80;
+// Frames from the start of a descent to the orbit's first step.
+constexpr int bossEntryFrames = 100;
 
 // Full hit points by difficulty (Easy, Normal, Hard), as the gauge measures them.
 extern const int bossFullHitPoints[3];

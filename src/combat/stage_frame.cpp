@@ -1,5 +1,5 @@
 // The stage frame, the player ship (movement, bank, slow mode, guns, flame, the clamp
-// that keeps it inside the stage) and the stage HUD.
+// that keeps it in view) and the stage HUD.
 #include "combat/combat.h"
 #include "effects/effects.h"
 #include "enemies/enemies.h"
@@ -42,6 +42,7 @@ void runStageFrame() {
         moveBoss();
         updateBomb();
         movePlayer();
+        clampPlayer();
     }
     drawTiles();
     sortEnemies();
@@ -64,7 +65,6 @@ void runStageFrame() {
     updateFiring();
     triggerBomb();
     drawEnemyBullets();
-    clampPlayer();
     drawBomb();
     drawHud();
     drawBossGauge();
@@ -148,20 +148,27 @@ void drawShip() {
     }
 }
 
-// Keeps the ship inside the stage. Runs after the drawing and the camera, so a crossing
-// shows for one frame before it is undone.
+// Keeps the whole ship inside the playfield on the screen: below its top edge (y 80), above
+// its bottom edge (y 400), right of its left edge while the camera stands at 0, and no
+// further right than the camera can follow. Runs right after the move, so the ship is never
+// drawn outside and the camera never follows a position the ship cannot keep.
 void clampPlayer() {
-    if (playerY < 0) playerY = 0;
-    if (playerY + 32 > 400) playerY = 368;
-    if (playerX < 0) {
-        playerX = 0;
-    } else if (playerX > 600) {
-        playerX = 600;
+    constexpr float top = 80.0f;
+    constexpr float bottom = 368.0f;
+    constexpr float left = 200.0f;
+    constexpr float right = static_cast<float>(cameraFollowX + cameraMaxX);
+    if (playerY < top) playerY = top;
+    if (playerY > bottom) playerY = bottom;
+    if (playerX < left) {
+        playerX = left;
+    } else if (playerX > right) {
+        playerX = right;
     }
 }
 
 // The HUD: ship icon and lives, bomb icon and stock, near the bottom of the playfield
-// in screen coordinates. Stage frame, every frame.
+// in screen coordinates. Stage frame, every frame. In the frame the last life goes the
+// count is -1; the HUD shows 0 for it.
 void drawHud() {
     int iconX = -1;
     switch (shipType) {
@@ -172,7 +179,7 @@ void drawHud() {
     }
     if (iconX >= 0) DrawRectGraph(200, 368, iconX, 0, 16, 16, hudIcons, KIT_TRUE, KIT_FALSE);
     DrawRectGraph(218, 368, 48, 0, 8, 8, hudIcons, KIT_TRUE, KIT_FALSE);
-    DrawFormatString(232, 368, GetColor(255, 255, 255), "%d", lives);
+    DrawFormatString(232, 368, GetColor(255, 255, 255), "%d", lives < 0 ? 0 : lives);
     DrawRectGraph(250, 368, 16, 48, 16, 16, itemSheet, KIT_TRUE, KIT_FALSE);
     DrawFormatString(264, 368, GetColor(255, 255, 255), "x%d", bombsLeft);
 }

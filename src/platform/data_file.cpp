@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -37,13 +38,15 @@ const char* kindName(DataKind kind) {
 }
 
 // One line per file and reason for the whole run: a file the game reset asks for again
-// at every new game is not reported again. The window kit decodes pictures on a second
+// at every new game, or under another spelling of its path, is not reported again. The window kit decodes pictures on a second
 // thread, hence the lock.
 void refuse(const char* path, DataKind kind, const std::string& reason) {
     static std::mutex lock;
     static std::set<std::string> told;
     const std::lock_guard<std::mutex> hold(lock);
-    const std::string key = std::string(path) + '\n' + reason;
+    std::error_code unknown;  // one file under any spelling of its name: "./Data/a.png", "Data//a.png"
+    const std::filesystem::path same = std::filesystem::weakly_canonical(path, unknown);
+    const std::string key = (unknown ? std::filesystem::path(path).lexically_normal() : same).string() + '\n' + reason;
     if (!told.insert(key).second) return;
     std::fprintf(stderr, "brellimar2: %s %s ignored: %s\n", kindName(kind), path, reason.c_str());
 }
@@ -309,5 +312,9 @@ std::FILE* openDataStream(const char* path, DataKind kind) {
     if (!file) close(fd);
     return file;
 }
+
+int openDataFile(const char* path, DataKind kind, std::size_t& size) { return openChecked(path, kind, size); }
+
+void refuseDataFile(const char* path, DataKind kind, const std::string& reason) { refuse(path, kind, reason); }
 
 }  // namespace kit

@@ -37,6 +37,13 @@ bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& b
 // type; nullptr when it is missing or fails. The stream is opened in binary mode.
 std::FILE* openDataStream(const char* path, DataKind kind);
 
+// The checks of type and size alone, for a file read some other way (mapped, streamed by
+// a decoder): the open descriptor and the file's size, or -1 as openDataStream would fail.
+int openDataFile(const char* path, DataKind kind, std::size_t& size);
+
+// One line on standard error naming a file that is ignored, as for a file the gate refuses.
+void refuseDataFile(const char* path, DataKind kind, const std::string& reason);
+
 // The header checks, "" for a file that may go to the decoder, otherwise the reason.
 std::string pngProblem(const unsigned char* bytes, std::size_t size);
 std::string wavProblem(const unsigned char* bytes, std::size_t size);

@@ -3,7 +3,8 @@
 // Each screen is one function the main loop calls once per frame for its scene; each keeps
 // its state in the globals below, which live for the whole run and survive leaving the
 // screen. Every screen reads keys as held/not held and keeps its own record of the
-// previous frame, updated only while that screen runs.
+// previous frame, updated only while that screen runs, and set to "held" when the screen
+// starts, so a key held across a change of screen acts only after a new press.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 // A press as the screens see it: the key is held now and the screen's own record says it
 // was not held at the end of that screen's previous frame.
 bool screenKeyPressed(int scanCode, std::int32_t wasDown);
+// Called by the main loop when the scene changes: the new scene's screen records the keys held
+// now as its previous frame, so a key held across the change acts only after a new press.
+void holdKeysOver(std::int32_t scene);
 
 // --- title menu (scene Title) ---
 extern std::int32_t titleSelection;   // 0 GAME PLAY, 1 OPTION, 2 EXIT
@@ -28,6 +32,7 @@ extern std::int32_t turningForward;   // 1 while a +120 degree turn runs
 extern std::int32_t turningBackward;  // 1 while a -120 degree turn runs
 extern std::int32_t confirmCount;     // confirm presses over the whole run, never set back
 extern std::int32_t selectRightWasDown, selectLeftWasDown, selectZWasDown, selectSpaceWasDown;
+extern std::int32_t selectXWasDown;
 
 void runShipSelect();
 

@@ -12,7 +12,7 @@ std::int32_t turningForward = 0;
 std::int32_t turningBackward = 0;
 std::int32_t confirmCount = 0;
 std::int32_t selectRightWasDown = 0, selectLeftWasDown = 0, selectZWasDown = 0,
-             selectSpaceWasDown = 0;
+             selectSpaceWasDown = 0, selectXWasDown = 0;
 
 namespace {
 
@@ -75,7 +75,7 @@ void runShipSelect() {
         confirmCount += 1;
         if (confirmCount > 1) currentScene = Launch;
     }
-    if (CheckHitKey(KEY_INPUT_X)) currentScene = Title;
+    if (screenKeyPressed(KEY_INPUT_X, selectXWasDown)) currentScene = Title;
 
     if (turningForward == 1) {
         carouselAngle += 10;
@@ -114,6 +114,7 @@ void runShipSelect() {
     selectLeftWasDown = CheckHitKey(KEY_INPUT_LEFT);
     selectZWasDown = CheckHitKey(KEY_INPUT_Z);
     selectSpaceWasDown = CheckHitKey(KEY_INPUT_SPACE);
+    selectXWasDown = CheckHitKey(KEY_INPUT_X);
 }
 
 // --- launch sequence ---

@@ -1,6 +1,7 @@
 // Title menu: the title picture, GAME PLAY / OPTION / EXIT and the turning red triangle.
 #include <cmath>
 
+#include "combat/combat.h"
 #include "platform/kit.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
@@ -10,7 +11,9 @@ std::int32_t cursorAngles[3] = {0, 120, 240};
 std::int32_t cursorCentreX = 65;
 std::int32_t cursorCentreY = 190;
 std::int32_t fontTypeSet = 0;
-std::int32_t titleUpWasDown = 0, titleDownWasDown = 0, titleZWasDown = 0, titleSpaceWasDown = 0;
+// Held, as on every start of a screen (holdKeysOver): keys held when the program starts are
+// no presses on the first title.
+std::int32_t titleUpWasDown = 1, titleDownWasDown = 1, titleZWasDown = 1, titleSpaceWasDown = 1;
 
 namespace {
 
@@ -30,6 +33,34 @@ const TitleItem titleItems[3] = {
 
 bool screenKeyPressed(int scanCode, std::int32_t wasDown) {
     return CheckHitKey(scanCode) != 0 && wasDown == 0;
+}
+
+// The screen that starts in the next frame records the keys held now as its previous frame:
+// a key still held from the screen before (the press that opened this one, fire held from the
+// stage) acts only once released and pressed again.
+void holdKeysOver(std::int32_t scene) {
+    const auto held = [](int key) -> std::int32_t { return CheckHitKey(key) != 0 ? 1 : 0; };
+    const std::int32_t up = held(KEY_INPUT_UP), down = held(KEY_INPUT_DOWN);
+    const std::int32_t left = held(KEY_INPUT_LEFT), right = held(KEY_INPUT_RIGHT);
+    const std::int32_t z = held(KEY_INPUT_Z), x = held(KEY_INPUT_X), space = held(KEY_INPUT_SPACE);
+    switch (scene) {
+    case Title:
+        titleUpWasDown = up, titleDownWasDown = down;
+        titleZWasDown = z, titleSpaceWasDown = space;
+        break;
+    case Options:
+        optionUpWasDown = up, optionDownWasDown = down, optionZWasDown = z;
+        optionSpaceWasDown = space, optionRightWasDown = right, optionLeftWasDown = left;
+        break;
+    case ShipSelect:
+        selectRightWasDown = right, selectLeftWasDown = left, selectZWasDown = z;
+        selectSpaceWasDown = space, selectXWasDown = x;
+        break;
+    case Stage: manualPrevZ = z, bombPrevX = x; break;
+    case Defeat: defeatZWasDown = z, defeatSpaceWasDown = space; break;
+    case Clear: clearZWasDown = z, clearSpaceWasDown = space; break;
+    default: break;  // the curtains and the launch read no keys
+    }
 }
 
 // One frame of the title menu; called by the main loop in scene Title after its tune check.

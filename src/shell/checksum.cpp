@@ -52,14 +52,14 @@ unsigned long long gameStateChecksum() {
     h.add(bossX), h.add(bossY), h.add(bossHitPoints), h.add(bossActive), h.add(bossDefeated);
     h.add(warningCounter), h.add(stageMusicStopped), h.add(bossPhase), h.add(bossCircleAngle);
     h.add(bossFanTimer), h.add(bossFanToggle), h.add(bossFanCount), h.add(bossOrbitCount);
-    h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep);
+    h.add(bossDefeatTimer), h.add(warningRed), h.add(warningStep), h.add(bossEntryFrame);
     h.add(explosionTable), h.add(fragmentTable), h.add(sparkTable);
     h.add(titleSelection), h.add(cursorAngles), h.add(cursorCentreX), h.add(cursorCentreY);
     h.add(fontTypeSet), h.add(titleUpWasDown), h.add(titleDownWasDown), h.add(titleZWasDown);
     h.add(titleSpaceWasDown);
     h.add(carouselAngle), h.add(turningForward), h.add(turningBackward), h.add(confirmCount);
     h.add(selectRightWasDown), h.add(selectLeftWasDown), h.add(selectZWasDown);
-    h.add(selectSpaceWasDown);
+    h.add(selectSpaceWasDown), h.add(selectXWasDown);
     h.add(launchCounter), h.add(launchLift), h.add(launchFlameTimer), h.add(launchFlameFrame);
     h.add(optionCursor), h.add(musicTestTrack), h.add(soundTestNumber), h.add(trackInfoTimer);
     h.add(optionUpWasDown), h.add(optionDownWasDown), h.add(optionZWasDown);

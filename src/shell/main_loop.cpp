@@ -114,7 +114,9 @@ bool gameFrame() {
     if (CheckHitKey(KEY_INPUT_ESCAPE) != 0) return false;
     ClearDrawScreen();
     togglePauseKey();
+    const std::int32_t scene = currentScene;
     if (!dispatchScene()) return false;
+    if (currentScene != scene) holdKeysOver(currentScene);
     drawPlayfieldMask();
     ScreenFlip();
     return true;

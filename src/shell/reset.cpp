@@ -122,6 +122,7 @@ void resetGame() {
     bossFanToggle = 0;
     bossOrbitCount = 0;
     bossDefeatTimer = 0;
+    bossEntryFrame = 0;
     warningCounter = 0;
     outcome = -1;
     pauseType = 1;

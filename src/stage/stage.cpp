@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "stage/stage.h"
 
@@ -39,11 +40,16 @@ public:
         return at < filled ? static_cast<unsigned char>(buffer[at]) : EOF;
     }
     void skip() { ++at; }
+    // The text went on past the limit when it was cut there.
+    bool cutShort() const { return cut; }
 
 private:
     void refill() {
         at = filled = 0;
-        if (budget == 0) return;
+        if (budget == 0) {
+            cut = cut || std::fgetc(file) != EOF;
+            return;
+        }
         filled = std::fread(buffer, 1, std::min(sizeof buffer, budget), file);
         budget -= filled;
     }
@@ -51,6 +57,7 @@ private:
     std::size_t budget;
     char buffer[4096];
     std::size_t at = 0, filled = 0;
+    bool cut = false;
 };
 
 // One "%d," read: skips blanks, reads an optionally signed decimal number and swallows one
@@ -80,15 +87,21 @@ bool readNumber(StageText& text, std::int32_t& value) {
 
 // Reads up to 12500 values of a stage file into values, streaming: it stops at the 12500th
 // value or the first failed read, whatever follows. Returns how many were read, or -1 when
-// the file is missing or refused by the data folder's gate (a pipe or device, for one).
+// the file is missing or refused by the data folder's gate (a pipe or device, for one). A
+// file whose values go on past the reading limit is refused too, with one line naming it.
 int readStageFile(const char* path, std::int32_t (&values)[stageCellCount]) {
     std::FILE* file = kit::openDataStream(path, kit::DataKind::Stage);
     if (file == nullptr) return -1;
     StageText text(file);
     int count = 0;
     while (count < stageCellCount && readNumber(text, values[count])) ++count;
+    const bool cut = count < stageCellCount && text.cutShort();
     std::fclose(file);
-    return count;
+    if (!cut) return count;
+    kit::refuseDataFile(path, kit::DataKind::Stage,
+                        "values go on past its first " + std::to_string(kit::dataSizeLimit(kit::DataKind::Stage)) +
+                            " bytes, more than a stage file may have");
+    return -1;
 }
 
 std::int32_t fileValues[stageCellCount];
@@ -123,9 +136,10 @@ int loadEnemyFile(const char* path) {
 std::int32_t cameraX = 0;
 std::int32_t scrollY = 0;
 
-// Camera step of the stage frame: follows the ship once it is past x 420.
+// Camera step of the stage frame: follows the ship once it is past cameraFollowX. The ship's
+// clamp keeps it in 0..cameraMaxX.
 void updateCamera() {
-    cameraX = static_cast<std::int32_t>(static_cast<double>(playerX) - 420.0);
+    cameraX = static_cast<std::int32_t>(static_cast<double>(playerX) - cameraFollowX);
     if (cameraX < 0) cameraX = 0;
 }
 

@@ -36,6 +36,13 @@ extern const AnimatedTileRow AnimatedTileTable[animatedTileCount];
 extern std::int32_t cameraX;
 extern std::int32_t scrollY;
 
+// The camera follows the ship once its left edge is past cameraFollowX, which keeps the ship
+// where it is on the screen: 404 leaves room for its 32 pixels and for the 4 pixels it can
+// move in a frame before the camera catches up (the ship is drawn with the camera of the
+// frame before). The camera goes no further than cameraMaxX: the ship stops there.
+constexpr int cameraFollowX = 404;
+constexpr int cameraMaxX = 184;
+
 // Stage files, read by the game reset. 0 when read, -1 when the file cannot be opened (the
 // grid is then left untouched). The map loader also marks the animated cells.
 int loadMapFile(const char* path);

@@ -1,5 +1,6 @@
 // The boss: the warning and its timing, the descent, orbit and fans, the hits, the
 // destruction sequence, the end of the stage and the gauge.
+#include <cmath>
 #include <cstdio>
 
 #include "combat_fixture.h"
@@ -82,19 +83,34 @@ TEST_F(BossTest, WarningFontIsMadeOncePerRun) {
     EXPECT_GT(warningFont, 0);
 }
 
-TEST_F(BossTest, DescendsThenJumpsToTheOrbitPoint) {
+// From its first appearance through two whole rounds (descent, six revolutions, rise): the
+// boss never moves more than 2 pixels in a frame, the first descent ends in the orbit's first
+// point after 100 frames and the first fan goes out 110 frames after the appearance.
+TEST_F(BossTest, GlidesIntoItsOrbitWithoutAJump) {
     bossActive = 1;
-    cameraX = 10;
-    for (int i = 0; i < 99; ++i) moveBoss();
-    EXPECT_EQ(bossX, 210.0f);
-    EXPECT_EQ(bossY, 99.0f);
-    drawBoss();
-    EXPECT_EQ(kitCallLog().back(), "DrawGraph 200 179 " + handle(bossImage) + " 1");
-    moveBoss();
-    EXPECT_EQ(bossPhase, 1);
-    EXPECT_NEAR(bossX, 320.0f, 1e-4);
-    EXPECT_NEAR(bossY, 35.0f, 1e-4);
-    EXPECT_EQ(bossCircleAngle, 95);
+    float x = bossX, y = bossY;
+    int firstFan = 0, orbitsEntered = 0, previousPhase = bossPhase;
+    for (int frame = 1; frame <= 1300; ++frame) {
+        moveBoss();
+        const float step = std::hypot(bossX - x, bossY - y);
+        ASSERT_LE(step, 2.0f) << "frame " << frame << " from " << x << "," << y << " to " << bossX
+                              << "," << bossY;
+        x = bossX;
+        y = bossY;
+        if (firstFan == 0 && enemyBullets[0].active) firstFan = frame;
+        if (bossPhase == 1 && previousPhase == 0) {
+            ++orbitsEntered;
+            if (orbitsEntered == 1) {
+                EXPECT_EQ(frame, 100);
+                EXPECT_NEAR(bossX, 320.0f, 1e-4);
+                EXPECT_NEAR(bossY, 35.0f, 1e-4);
+                EXPECT_EQ(bossCircleAngle, 95);
+            }
+        }
+        previousPhase = bossPhase;
+    }
+    EXPECT_EQ(firstFan, 110);
+    EXPECT_EQ(orbitsEntered, 3);
 }
 
 TEST_F(BossTest, OrbitFiresAlternatingFansAndEndsAfterSixRevolutions) {
@@ -151,9 +167,10 @@ TEST_F(BossTest, FanBulletsStartFromTheBossMuzzle) {
     bossCircleAngle = 0;
     bossFanTimer = 10;
     moveBoss();
-    // Angle 0: the boss stands at (325, 30).
+    // Angle 0: the boss stands at (325, 30) and is drawn from (325, 110); its gun's muzzles
+    // are at (35, 79) in its picture, the centre of the first bullet.
     EXPECT_EQ(enemyBullets[0].x, 356.0f);
-    EXPECT_EQ(enemyBullets[0].y, 105.0f);
+    EXPECT_EQ(enemyBullets[0].y, 185.0f);
 }
 
 TEST_F(BossTest, ShotsWearItDownWithoutStoppingAndZeroIsNotYetADefeat) {
@@ -167,9 +184,12 @@ TEST_F(BossTest, ShotsWearItDownWithoutStoppingAndZeroIsNotYetADefeat) {
         float x, y;
         bool hit;
     };
-    const Case cases[] = {{479.9f, 100, true}, {480, 100, false}, {292.1f, 100, true},
-                          {292, 100, false},   {350, 177.9f, true}, {350, 178, false},
-                          {350, 42.1f, true},  {350, 42, false}};
+    // The picture lies at (300, 130) to (480, 258).
+    const Case cases[] = {{479.9f, 180, true}, {480, 180, false}, {292.1f, 180, true},
+                          {292, 180, false},   {350, 257.9f, true}, {350, 258, false},
+                          {350, 122.1f, true}, {350, 122, false},
+                          {350, 250, true},   // its lower body
+                          {350, 60, false},   {350, 100, false}};  // the water above it
     for (const auto& c : cases) {
         bossHitPoints = 10;
         playerShots[0] = {c.x, c.y, 90, 1, 8.0f};
@@ -183,7 +203,7 @@ TEST_F(BossTest, ShotsWearItDownWithoutStoppingAndZeroIsNotYetADefeat) {
         }
     }
     bossHitPoints = 10;
-    playerShots[0] = {350, 100, 90, 1, 8.0f};
+    playerShots[0] = {350, 180, 90, 1, 8.0f};
     testShotsAgainstBoss();
     testShotsAgainstBoss();
     EXPECT_EQ(bossHitPoints, 0);
@@ -192,7 +212,7 @@ TEST_F(BossTest, ShotsWearItDownWithoutStoppingAndZeroIsNotYetADefeat) {
     EXPECT_EQ(bossDefeated, 1);
     // A shot flying straight up through the box hits in every frame it overlaps it.
     bossHitPoints = 1000;
-    playerShots[0] = {350, 190, 90, 1, 8.0f};
+    playerShots[0] = {350, 270, 90, 1, 8.0f};
     int hits = 0;
     for (int i = 0; i < 40; ++i) {
         movePlayerShots();
@@ -208,7 +228,7 @@ TEST_F(BossTest, PausedShotInsideTheBoxHitsEveryFrame) {
     bossX = 300;
     bossY = 50;
     paused = 1;
-    playerShots[0] = {350, 100, 90, 1, 8.0f};
+    playerShots[0] = {350, 180, 90, 1, 8.0f};
     for (int i = 0; i < 5; ++i) runStageFrame();
     EXPECT_EQ(bossHitPoints, 2500 - 5 * 2);
 }
@@ -223,7 +243,7 @@ TEST_F(BossTest, DestructionRuns301FramesThenTheStageIsWon) {
         updateBossDefeat();
         if (frame == 1) {
             EXPECT_EQ(explosionTable[0].x, static_cast<int>(r[1] % 180 + 300.5f));
-            EXPECT_EQ(explosionTable[0].y, static_cast<int>(r[0] % 128 + 40.5f));
+            EXPECT_EQ(explosionTable[0].y, static_cast<int>(r[0] % 128 + 40.5f + 80));
         }
     }
     EXPECT_EQ(currentScene, Stage);
@@ -235,7 +255,12 @@ TEST_F(BossTest, DestructionRuns301FramesThenTheStageIsWon) {
     EXPECT_EQ(bossDefeatTimer, 0);
     EXPECT_EQ(bossActive, 1);
     int explosions = 0;
-    for (const auto& e : explosionTable) explosions += e.active;
+    for (const auto& e : explosionTable) {
+        if (!e.active) continue;
+        ++explosions;
+        // All over the picture, which is drawn from (300, 120) to (480, 248).
+        EXPECT_TRUE(e.x >= 300 && e.x < 480 && e.y >= 120 && e.y < 248) << e.x << "," << e.y;
+    }
     EXPECT_EQ(explosions, 301);
 }
 

@@ -98,24 +98,26 @@ TEST_F(BulletsTest, BulletCellsBySprite) {
                                                       "DrawRectGraph 60 50 0 0" + tail}));
 }
 
-TEST_F(BulletsTest, HitCircleAroundThePointRightAndBelowTheCentre) {
+TEST_F(BulletsTest, HitCircleOfRadius12AroundTheShipsCentre) {
     playerX = 100.9f;  // centre truncates to (116, 116)
     playerY = 100.2f;
     struct Case {
-        float x, y;  // bullet corner
+        float dx, dy;  // bullet centre relative to the ship's centre
         bool hit;
     };
     const Case cases[] = {
-        {112, 112, true},  // centred on the ship's centre
-        {104, 104, false}, // centred 8 left of and 8 above it
-        {108, 120, false}, // exactly 12 away
-        {109, 120, true},  {120, 132, false}, {120, 131, true},
+        {0, 0, true},    {-11, 0, true},  {-12, 0, false},  // across the left wing
+        {11, 0, true},   {12, 0, false},  {11.5f, 0, true}, {12.5f, 0, false},
+        {0, -11, true},  {0, -12, false},                   // over the nose
+        {0, 11, true},   {0, 12, false},  {-8, -8, true},   {8, 8, true},
+        {-9, -8, false}, {8, -9, false},
+        {18, 8, false},  {8, 18, false},  {20, 0, false},   {0, 20, false},
     };
     for (const auto& c : cases) {
         playerHit = 0;
-        enemyBullets[0] = {c.x, c.y, 0, 0, 1, 0, 0};
+        enemyBullets[0] = {116 + c.dx - 4, 116 + c.dy - 4, 0, 0, 1, 0, 0};
         testBulletsAgainstPlayer();
-        EXPECT_EQ(playerHit == 1, c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(playerHit == 1, c.hit) << "bullet centre " << c.dx << "," << c.dy;
         EXPECT_EQ(enemyBullets[0].active, 1);
     }
     invincible = 1;
@@ -160,9 +162,10 @@ TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {
     EXPECT_EQ(currentScene, OutroCurtain);
     EXPECT_EQ(outcome, 4);
     EXPECT_EQ(playerX, shipX);
-    // The rest of the frame still ran: the HUD shows -1 once.
-    EXPECT_EQ(calls("DrawFormatString 232 368").size(), 1u);
-    EXPECT_NE(calls("DrawFormatString 232 368")[0].find("\"-1\""), std::string::npos);
+    // The rest of the frame still ran: the HUD shows 0 spare lives, never -1.
+    EXPECT_EQ(calls("DrawFormatString 232 368"),
+              std::vector<std::string>{"DrawFormatString 232 368 " +
+                                       std::to_string(GetColor(255, 255, 255)) + " \"0\""});
 }
 
 // Shots and bullets step through a table of whole-degree turns; every step must equal

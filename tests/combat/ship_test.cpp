@@ -88,20 +88,87 @@ TEST_F(ShipTest, LeftShiftSlowsTheShipFromTheNextFrameOnlyWithTheOptionOn) {
     }
 }
 
-TEST_F(ShipTest, ClampKeepsTheShipInsideTheStage) {
+TEST_F(ShipTest, ClampKeepsTheShipInsideThePlayfield) {
     struct Case {
         float x, y, clampedX, clampedY;
     };
     const Case cases[] = {
-        {-0.5f, -3.0f, 0.0f, 0.0f}, {600.5f, 368.5f, 600.0f, 368.0f},
-        {0.0f, 368.0f, 0.0f, 368.0f}, {150.0f, 10.0f, 150.0f, 10.0f},
+        {199.5f, 79.0f, 200.0f, 80.0f},   {588.5f, 368.5f, 588.0f, 368.0f},
+        {200.0f, 368.0f, 200.0f, 368.0f}, {588.0f, 80.0f, 588.0f, 80.0f},
+        {-4.0f, -4.0f, 200.0f, 80.0f},    {604.0f, 400.0f, 588.0f, 368.0f},
+        {300.0f, 100.0f, 300.0f, 100.0f},
     };
     for (const auto& c : cases) {
         playerX = c.x;
         playerY = c.y;
         clampPlayer();
-        EXPECT_EQ(playerX, c.clampedX);
-        EXPECT_EQ(playerY, c.clampedY);
+        EXPECT_EQ(playerX, c.clampedX) << c.x << "," << c.y;
+        EXPECT_EQ(playerY, c.clampedY) << c.x << "," << c.y;
+    }
+}
+
+// Where the last stage frame drew the ship: its 32x32 cell of the ship's sheet.
+bool drawnShip(int sheet, int& x, int& y) {
+    const std::string tail = " 32 32 " + handle(sheet) + " 1 0";
+    for (const auto& line : calls("DrawRectGraph ")) {
+        if (line.size() < tail.size() || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        return std::sscanf(line.c_str(), "DrawRectGraph %d %d", &x, &y) == 2;
+    }
+    return false;
+}
+
+// Whole stage frames with an arrow held against each edge, then the opposite arrow: the
+// ship is drawn wholly inside the playfield (x 200..439, y 80..399) in every frame, before
+// and after the camera follows it, for the slow red and the fast green ship, with and
+// without the boss on screen; held long enough, it rests against the edge.
+TEST_F(ShipTest, HeldAgainstEachEdgeTheShipStaysWhollyInView) {
+    struct Case {
+        int key, opposite;
+        int edgeX, edgeY;  // where the ship rests on the screen (-1: anywhere)
+        int cameraX;       // the camera then
+    };
+    const Case cases[] = {
+        {KEY_INPUT_LEFT, KEY_INPUT_RIGHT, 200, -1, 0},
+        {KEY_INPUT_RIGHT, KEY_INPUT_LEFT, 404, -1, 184},
+        {KEY_INPUT_UP, KEY_INPUT_DOWN, -1, 80, 0},
+        {KEY_INPUT_DOWN, KEY_INPUT_UP, -1, 368, 0},
+    };
+    const struct {
+        int type;
+        float speed;
+    } ships[] = {{BloodRed, 2.0f}, {ParsleyGreen, 4.0f}};
+    for (const int boss : {0, 1}) {
+        for (const auto& ship : ships) {
+            for (const auto& c : cases) {
+                const std::string what = "key " + std::to_string(c.key) + " ship " +
+                                         std::to_string(ship.type) + " boss " + std::to_string(boss);
+                shipType = ship.type;
+                shipSpeed = ship.speed;
+                const int sheet = ship.type == BloodRed ? shipSheetRed : shipSheetGreen;
+                playerX = 304.0f;
+                playerY = 336.0f;
+                cameraX = 0;
+                bossActive = boss;
+                scrollY = boss ? 0 : 4000;
+                warningCounter = boss ? 400 : 0;
+                for (const int key : {c.key, c.opposite}) {
+                    kitSetHeldKeys({key});
+                    for (int frame = 1; frame <= 200; ++frame) {
+                        kitClearCallLog();
+                        runStageFrame();
+                        int x = 0, y = 0;
+                        ASSERT_TRUE(drawnShip(sheet, x, y)) << what;
+                        ASSERT_TRUE(x >= 200 && x + 32 <= 440 && y >= 80 && y + 32 <= 400)
+                            << what << " frame " << frame << ": ship drawn at " << x << "," << y;
+                        if (key != c.key || frame != 200) continue;
+                        if (c.edgeX >= 0) EXPECT_EQ(x, c.edgeX) << what;
+                        if (c.edgeY >= 0) EXPECT_EQ(y, c.edgeY) << what;
+                        EXPECT_EQ(cameraX, c.cameraX) << what;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -23,7 +23,7 @@ protected:
         warningCounter = 10;
         placeEnemy(0, 6, 0, 300.0f, 100.0f, 1).drawOrder = 10;
         playerShots[0] = {310.0f, 128.0f, 90.0f, 1, 8.0f};
-        playerShots[1] = {250.0f, 60.0f, 90.0f, 1, 8.0f};
+        playerShots[1] = {250.0f, 140.0f, 90.0f, 1, 8.0f};
         bossActive = 1;
         bossX = 210.0f;
         bossY = 20.0f;
@@ -61,8 +61,8 @@ TEST_P(StageFrameTest, StepsDrawInTheFrameOrder) {
     const std::vector<Marker> order = {
         {"DrawGraph", " " + handle(tileHandles[0]) + " 1"},                            // 10 tiles
         {"DrawRectGraph 108 " + std::string(p ? "100" : "102") + " 0 0 96 48 " + handle(enemyImage6), h},  // 12
-        {"DrawGraph 18 " + std::string(p ? "100" : "101") + " " + handle(bossImage) + " 1", ""},  // 13
-        {"DrawGraph 18 " + std::string(p ? "100" : "101") + " " + handle(bossFlashImage) + " 1", ""},  // 15
+        {"DrawGraph " + std::string(p ? "18" : "19") + " 100 " + handle(bossImage) + " 1", ""},  // 13
+        {"DrawGraph " + std::string(p ? "18" : "19") + " 100 " + handle(bossFlashImage) + " 1", ""},  // 15
         {"DrawRectGraph", " 0 0 80 80 " + handle(explosionSheet) + h},  // 16, spawned by step 14
         {"DrawRectGraph " + std::string(p ? "-92" : "-90") + " 100 " + (p ? "0" : "16") + " 0 16 16 " +
              handle(fragmentSheet), h},                                                  // 17

@@ -18,14 +18,16 @@ inline void useDummyDrivers() {
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
 }
 
-// The window backend started on the dummy drivers, in a window, without the question.
+// The window backend started on the dummy drivers, in a window, without the question, and
+// its first frame presented (the kit listens to pads from then on).
 inline int startWindowKit() {
     useDummyDrivers();
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Window);
     kitSetStartupAnswer(IDNO);
     ChangeWindowMode(KIT_TRUE);
-    return DxLib_Init();
+    if (DxLib_Init() != 0) return -1;
+    return ScreenFlip();
 }
 
 // Plugs in a virtual pad with every game-controller button and axis; its device index.

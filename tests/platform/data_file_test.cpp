@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -213,9 +215,12 @@ TEST(DataFileGate, AFileTheDecoderCannotReadIsNamedOnce) {
     }
 }
 
-// A picture the turned-picture cache refuses is not drawn turned at all, rather than through
-// a rotation that allocates as much as the picture at every draw.
-TEST(DataFileGate, ATurnedPictureTooBigForTheCacheIsNotDrawn) {
+// A turned picture is drawn at any allowed size: small ones from the turned-picture cache,
+// larger ones turned directly from the part that can land on the screen, so the cost stays
+// bounded by the screen, not by the picture. Each red picture, turned half a radian about
+// its corner at the screen's middle, covers the screen pixels whose centres its rectangle
+// holds (mirrored too: mirroring turns the picture within its box).
+TEST(DataFileGate, ATurnedPictureOfAnyAllowedSizeIsDrawn) {
     auto redPicture = [](const std::string& name, int w, int h) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, 0xFFFF0000);
@@ -224,23 +229,59 @@ TEST(DataFileGate, ATurnedPictureTooBigForTheCacheIsNotDrawn) {
         SDL_FreeSurface(s);
         return path;
     };
-    const std::string smallFile = redPicture("small.png", 200, 4), bigFile = redPicture("long.png", 4096, 4);
+    struct TurnCase {
+        int w, h;
+        bool mirrored;
+    };
+    const TurnCase cases[] = {{200, 4, false}, {400, 400, false}, {400, 400, true}, {4096, 4, false}, {1600, 1600, true}};
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     ASSERT_EQ(DxLib_Init(), 0);
-    auto redPixels = [](int handle) {
+    const double angle = 0.5;
+    for (const TurnCase& c : cases) {
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.mirrored ? " mirrored" : "");
+        const int handle = LoadGraph(redPicture(std::to_string(c.w) + "x" + std::to_string(c.h) + ".png", c.w, c.h).c_str(), KIT_FALSE);
+        ASSERT_GT(handle, 0) << name;
+        const int turn = c.mirrored ? KIT_TRUE : KIT_FALSE;
+        DrawRotaGraph2(320, 240, 0, 0, 1.0, angle, handle, KIT_FALSE, turn);  // makes the opaque twin
+        const auto started = std::chrono::steady_clock::now();
         ClearDrawScreen();
-        DrawRotaGraph2(320, 240, 0, 0, 1.0, 0.5, handle, KIT_FALSE, KIT_FALSE);
+        DrawRotaGraph2(320, 240, 0, 0, 1.0, angle, handle, KIT_FALSE, turn);
         ScreenFlip();
-        int lit = 0;
+        const auto took = std::chrono::steady_clock::now() - started;
+        long lit = 0, covered = 0;
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) lit += kitLastFramePixel(x, y) == 0xFF0000;
-        return lit;
-    };
-    EXPECT_GT(redPixels(LoadGraph(smallFile.c_str(), KIT_FALSE)), 200) << "a small picture is drawn turned";
-    EXPECT_EQ(redPixels(LoadGraph(bigFile.c_str(), KIT_FALSE)), 0) << "a 4096-pixel picture is not";
+            for (int x = 0; x < 640; ++x) {
+                lit += kitLastFramePixel(x, y) == 0xFF0000;
+                // the pixel's centre turned back into the picture (mirroring keeps its box)
+                const double dx = x + 0.5 - 320, dy = y + 0.5 - 240;
+                const double u = std::cos(angle) * dx + std::sin(angle) * dy;
+                const double v = -std::sin(angle) * dx + std::cos(angle) * dy;
+                covered += u >= 0 && u < c.w && v >= 0 && v < c.h;
+            }
+        EXPECT_NEAR(static_cast<double>(lit), static_cast<double>(covered), 0.02 * covered + 2.0 * (std::min(c.w, 800) + std::min(c.h, 800)) * 0.25)
+            << name;
+        EXPECT_GT(lit, covered / 2) << name;
+        EXPECT_LT(took, std::chrono::seconds(2)) << name << ": a turned draw costs what the screen shows";
+    }
     DxLib_End();
     kitUseBackend(KitBackend::Recording);
+}
+
+// A refused file is named once, whatever spelling of its path asks for it again.
+TEST(DataFileGate, ARefusedFileIsNamedOnceUnderAnySpelling) {
+    const std::string bad = writeFile("spelt.png", "not a picture");
+    const fs::path path(bad);
+    const std::string folder = path.parent_path().string(), name = path.filename().string();
+    const std::string spellings[] = {bad, folder + "/./" + name, folder + "//" + name,
+                                     folder + "/../" + path.parent_path().filename().string() + "/" + name};
+    ::testing::internal::CaptureStderr();
+    for (const std::string& spelling : spellings) {
+        std::vector<unsigned char> bytes;
+        EXPECT_FALSE(kit::readDataFile(spelling.c_str(), kit::DataKind::Picture, bytes)) << spelling;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "brellimar2: picture " + bad + " ignored: not a PNG picture\n");
 }
 
 // The stage reader streams: devices and FIFOs are refused at once, and a file with a huge
@@ -265,6 +306,28 @@ TEST(DataFileGate, StageFilesAreStreamedAndNeverBlock) {
     EXPECT_EQ(stageGrid[1].enemyType, 1);
     EXPECT_EQ(stageGrid[stageCellCount - 1].enemyType, (stageCellCount - 1) % 7);
     fs::remove(tail);
+}
+
+// Values that start past the reading limit (here behind 5 MB of spaces) are not read: the
+// file is refused with one line naming it, as a missing file, instead of loading nothing
+// silently. Values that start within the limit and end there still load.
+TEST(DataFileGate, StageValuesPastTheReadingLimitAreNamed) {
+    std::string values;
+    for (int k = 0; k < stageCellCount; ++k) values += std::to_string(k % 5 + 1) + ",";
+    const std::string late = writeFile("late.txt", std::string(5u << 20, ' ') + values);
+    const std::string early = writeFile("early.txt", values + std::string(5u << 20, ' '));
+    for (StageCell& cell : stageGrid) cell = StageCell{};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadEnemyFile(late.c_str()), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("brellimar2: stage file " + late + " ignored: ", 0), 0u) << said;
+    EXPECT_EQ(stageGrid[0].enemyType, 0) << "the grid stays as it was";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadEnemyFile(early.c_str()), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(stageGrid[stageCellCount - 1].enemyType, (stageCellCount - 1) % 5 + 1);
+    fs::remove(late);
+    fs::remove(early);
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../command_run.h"
+#include "platform/sdl/startup_checks.h"
 
 namespace {
 
@@ -33,6 +39,32 @@ TEST(StartupWithoutWindow, OneLineSaysWhatIsMissing) {
         ASSERT_EQ(lines.size(), 1u) << c.environment;
         EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << lines[0];
     }
+}
+
+// Without a window system, SDL may still show the game on a Linux console through a DRM
+// device: where one exists the game lets SDL try; where none does, it says so in one line.
+TEST(StartupWithoutWindow, AConsoleWithADrmDeviceMayTry) {
+    bool consoleDriver = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) consoleDriver |= SDL_strcasecmp(SDL_GetVideoDriver(i), "KMSDRM") == 0;
+    if (!consoleDriver) GTEST_SKIP() << "this SDL has no console driver";
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    for (const char* name : names) unsetenv(name);
+
+    namespace fs = std::filesystem;
+    const fs::path devices = fs::path(::testing::TempDir()) / ("dri_" + std::to_string(getpid()));
+    fs::remove_all(devices);
+    fs::create_directories(devices);
+    EXPECT_EQ(kit::windowProblem(devices.string()), "no display (DISPLAY is not set)") << "no device";
+    std::ofstream(devices / "renderD128");  // a render node alone shows nothing
+    EXPECT_EQ(kit::windowProblem(devices.string()), "no display (DISPLAY is not set)") << "render node only";
+    std::ofstream(devices / "card0");
+    EXPECT_EQ(kit::windowProblem(devices.string()), "") << "a card";
+    fs::remove_all(devices);
+
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace

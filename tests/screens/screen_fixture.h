@@ -57,7 +57,7 @@ inline void putScreensAtStart() {
     titleUpWasDown = titleDownWasDown = titleZWasDown = titleSpaceWasDown = 0;
 
     carouselAngle = turningForward = turningBackward = confirmCount = 0;
-    selectRightWasDown = selectLeftWasDown = selectZWasDown = selectSpaceWasDown = 0;
+    selectRightWasDown = selectLeftWasDown = selectZWasDown = selectSpaceWasDown = selectXWasDown = 0;
 
     launchCounter = 224;
     launchLift = launchFlameTimer = launchFlameFrame = 0;

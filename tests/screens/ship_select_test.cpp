@@ -46,10 +46,13 @@ TEST_F(ShipSelectTest, XGoesBackToTheTitleEvenWithAConfirm) {
     EXPECT_EQ(currentScene, Title);
     EXPECT_EQ(confirmCount, 6);
 
+    // X still held when the screen runs again: it waits for a new press.
     currentScene = ShipSelect;
     frame(runShipSelect, {KEY_INPUT_X});
+    EXPECT_EQ(currentScene, ShipSelect);
+    frame(runShipSelect, {});
     frame(runShipSelect, {KEY_INPUT_X});
-    EXPECT_EQ(currentScene, Title) << "X needs no edge";
+    EXPECT_EQ(currentScene, Title);
 }
 
 struct TurnCase {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <numeric>
@@ -34,22 +35,40 @@ struct EffectCase {
 
 // The volley sound may repeat every 8 frames at 60 fps, so it must be over within 8/60 s.
 const EffectCase kEffects[] = {
-    {"warning.wav", 1.0, 4.0}, {"explosion.wav", 0.3, 1.5}, {"hit.wav", 0.05, 0.4},
-    {"ボム.wav", 1.0, 3.0},    {"syutugeki.wav", 1.0, 2.0}, {"pyu-nn.wav", 0.1, 0.6},
-    {"gun.wav", 0.03, 8.0 / 60.0}, {"birou.wav", 0.2, 1.0},
+    {"warning.wav", 1.0, 4.0},
+    {"explosion.wav", 0.3, 1.5},
+    {"hit.wav", 0.05, 0.4},
+    {"ボム.wav", 1.0, 3.0},
+    {"syutugeki.wav", 1.0, 2.0},
+    {"pyu-nn.wav", 0.1, 0.6},
+    {"gun.wav", 0.03, 8.0 / 60.0},
+    {"birou.wav", 0.2, 1.0},
+};
+
+// How the game plays a tune again: never (the music test plays it once), by the mixer's
+// loop (the stage, the boss fight and the defeat screen play it repeating), or by starting
+// it again once it has ended (the title screen).
+enum class Repeat {
+    Never,
+    Loop,
+    Restart
 };
 
 struct TuneCase {
     const char* file;
     double minSeconds, maxSeconds;
-    bool loops;
+    bool loops;  // written as a loop: its end runs on into its start
+    Repeat inGame;
 };
 
 const TuneCase kTunes[] = {
-    {"タイトル-01.mp3", 60, 90, false}, {"ステージ-01.mp3", 60, 150, true},
-    {"ボス-01.mp3", 20, 150, true},     {"敗北.mp3", 20, 150, true},
-    {"闇の空.mp3", 30, 150, true},      {"コマンダー.mp3", 15, 90, true},
-    {"brade2.mp3", 15, 90, false},
+    {"タイトル-01.mp3", 60, 90, false, Repeat::Restart},
+    {"ステージ-01.mp3", 60, 150, true, Repeat::Loop},
+    {"ボス-01.mp3", 20, 150, true, Repeat::Loop},
+    {"敗北.mp3", 20, 150, true, Repeat::Loop},
+    {"闇の空.mp3", 30, 150, true, Repeat::Never},
+    {"コマンダー.mp3", 15, 90, true, Repeat::Never},
+    {"brade2.mp3", 15, 90, false, Repeat::Never},
 };
 
 struct Wav {
@@ -348,8 +367,7 @@ void fft(std::vector<std::complex<double>>& x) {
 struct Band {
     double low, high;  // Hz; high 0 = the whole signal, no filter
 };
-const Band kBands[] = {{0, 0},       {250, 500},   {500, 1000},  {1000, 2000},
-                        {2000, 4000}, {4000, 8000}, {8000, 12000}};
+const Band kBands[] = {{0, 0}, {250, 500}, {500, 1000}, {1000, 2000}, {2000, 4000}, {4000, 8000}, {8000, 12000}};
 constexpr size_t kBlock = 4096;  // frames per FFT block, about 93 ms
 
 // Mean power per sample in each band, for each block of kBlock frames of every channel
@@ -467,8 +485,7 @@ TEST_F(SoundFiles, ShotStreamStaysUnderTheMusicInEveryBand) {
                 }
             }
             EXPECT_LE(closest, -under)
-                << tune << " " << (kBands[k].high == 0 ? "overall" : std::to_string(int(kBands[k].low)) + "-" +
-                                   std::to_string(int(kBands[k].high)) + " Hz")
+                << tune << " " << (kBands[k].high == 0 ? "overall" : std::to_string(int(kBands[k].low)) + "-" + std::to_string(int(kBands[k].high)) + " Hz")
                 << ": the shots stand " << closest
                 << " dB against the music in the 10 s from " << at << " s";
         }
@@ -487,8 +504,10 @@ TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
         const char* overTune;
     };
     const Event events[] = {
-        {"explosion.wav", 3, false, "ステージ-01.mp3"}, {"explosion.wav", 3, false, "ボス-01.mp3"},
-        {"birou.wav", 1, false, "ステージ-01.mp3"},     {"birou.wav", 1, false, "ボス-01.mp3"},
+        {"explosion.wav", 3, false, "ステージ-01.mp3"},
+        {"explosion.wav", 3, false, "ボス-01.mp3"},
+        {"birou.wav", 1, false, "ステージ-01.mp3"},
+        {"birou.wav", 1, false, "ボス-01.mp3"},
         {"warning.wav", 3, true, "ステージ-01.mp3"},
     };
     const double shot = peakOf(loadEffect("gun.wav"));
@@ -499,6 +518,195 @@ TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
             << e.file << " x" << e.copies << " over " << e.overTune << ": peaks " << tune << " + "
             << shot << " + " << event;
     }
+}
+
+// --- as the game plays them: the warning's copies, the explosion's attack, the repeats ---
+
+// Level in dBFS of `count` frames from frame `from` of interleaved samples; a loop's frames
+// wrap round its end, other frames outside the samples count as silence.
+double stretchDb(const std::vector<double>& s, int channels, long from, long count, bool wrap) {
+    const long frames = static_cast<long>(s.size()) / channels;
+    double sum = 0;
+    for (long f = from; f < from + count; ++f) {
+        const long at = wrap ? (f % frames + frames) % frames : f;
+        if (at < 0 || at >= frames) continue;
+        for (int c = 0; c < channels; ++c) sum += s[at * channels + c] * s[at * channels + c];
+    }
+    return powerDb(sum / (count * channels));
+}
+
+// How deep the level falls where a tune comes round again at frame `seam`: the level from 30
+// to 100 ms before the seam and after it, the quieter of the two, less the quietest 15 ms
+// whose middle lies within 30 ms of the seam. Music that runs on through the seam stays
+// within a few dB; a stretch where every track has let go at once shows as 10 dB or more.
+double holeAtSeam(const std::vector<double>& s, long seam, bool wrap) {
+    const long ms = 441 / 10, side = 70 * ms, window = 15 * ms;
+    const double around = std::min(stretchDb(s, 2, seam - 100 * ms, side, wrap),
+                                   stretchDb(s, 2, seam + 30 * ms, side, wrap));
+    double lowest = 0;
+    for (long middle = seam - 30 * ms; middle <= seam + 30 * ms; middle += ms)
+        lowest = std::min(lowest, stretchDb(s, 2, middle - window / 2, window, wrap));
+    return around - lowest;
+}
+
+// Milliseconds of silence (10 ms stretches under -50 dBFS) running back from frame `at`
+// (step -1) or on from it (step 1).
+int silenceMs(const std::vector<double>& s, long at, int step) {
+    const long window = 441;
+    const long frames = static_cast<long>(s.size()) / 2;
+    int ms = 0;
+    for (long from = step < 0 ? at - window : at; from >= 0 && from + window <= frames; from += step * window) {
+        if (stretchDb(s, 2, from, window, false) >= -50.0) break;
+        ms += 10;
+    }
+    return ms;
+}
+
+// The game starts the warning in every frame it shows, and each start takes the next of the
+// sound's three buffers until all three play: three copies of the loop, one a frame apart.
+// The mixer starts a sound at the start of its next 1024-frame buffer, so in the real game
+// two copies may also start together. However they fall, the warning stands with the
+// loudest effects, no more than 2 dB over them, keeps its peaks under -6 dBFS even with all
+// three copies together, stands clearly over the music, and still pulses.
+TEST_F(SoundFiles, WarningAsHeardStandsWithTheLoudestEffectsAndPulses) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    const std::vector<double> warning = loadEffect("warning.wav");
+    ASSERT_GT(warning.size(), 4 * kFrame);
+    double loudestOther = -200;
+    for (const char* other : {"birou.wav", "explosion.wav", "ボム.wav"})
+        loudestOther = std::max(loudestOther, loudestDb(loadEffect(other)));
+    struct Starts {
+        const char* how;
+        size_t second, third;  // samples after the first copy
+    };
+    const Starts starts[] = {
+        {"a frame apart", kFrame, 2 * kFrame},
+        {"two together, one a mixer buffer later", 0, 1024},
+        {"one, then two together a mixer buffer later", 1024, 1024},
+        {"a mixer buffer apart", 1024, 2048},
+    };
+    for (const Starts& st : starts) {
+        std::vector<double> heard(warning);
+        for (size_t lag : {st.second, st.third})
+            for (size_t i = 0; i < warning.size(); ++i) heard[(i + lag) % warning.size()] += warning[i];
+        EXPECT_LE(loudestDb(heard), loudestOther + 2.0) << st.how << ": loudest other effect " << loudestOther;
+        EXPECT_LT(toDb(peakOf(heard) / 32768.0), -6.0) << st.how;
+    }
+    EXPECT_LT(toDb(3 * peakOf(warning) / 32768.0), -6.0) << "three copies started together";
+
+    const std::vector<double> heard = copiesApart(warning, 3, kFrame, true);
+    EXPECT_GE(loudestDb(heard) - wholeDb(loadTune("ステージ-01.mp3")), 6.0) << "over the stage tune it plays over";
+    // Pulses: the level over 25 ms climbs from 15 dB under its height to within 6 dB of it.
+    // (Shorter stretches would count the beats between the copies' pitches as pulses.)
+    std::vector<double> levels;
+    for (size_t from = 0; from < heard.size(); from += 5 * 44)
+        levels.push_back(stretchDb(heard, 1, static_cast<long>(from), 25 * 44, true));
+    const double top = *std::max_element(levels.begin(), levels.end());
+    int pulses = 0;
+    bool quiet = levels.back() < top - 15.0;
+    for (double level : levels) {
+        if (quiet && level > top - 6.0) ++pulses;
+        if (level < top - 15.0) {
+            quiet = true;
+        } else if (level > top - 6.0) {
+            quiet = false;
+        }
+    }
+    EXPECT_GE(pulses / (heard.size() / 44100.0), 2.0) << pulses << " pulses as heard";
+}
+
+// An enemy's explosion lands with the kill: its 10 ms level and its highest sample both
+// come within 30 ms of its start; the roar may then fade as slowly as it likes.
+TEST_F(SoundFiles, ExplosionIsLoudestWithin30MsOfItsStart) {
+    const std::vector<double> explosion = loadEffect("explosion.wav");
+    ASSERT_GT(explosion.size(), 4410u);
+    const long window = 441, ms = 44;
+    double loudest = -200;
+    long loudestAt = 0;
+    for (long from = 0; from + window <= static_cast<long>(explosion.size()); from += ms) {
+        const double level = stretchDb(explosion, 1, from, window, false);
+        if (level > loudest) loudest = level, loudestAt = from;
+    }
+    EXPECT_LE((loudestAt + window / 2) / 44.1, 30.0) << "the loudest 10 ms is centred there (ms)";
+    const auto peak = std::max_element(explosion.begin(), explosion.end(),
+                                       [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_LE((peak - explosion.begin()) / 44.1, 30.0) << "the highest sample is there (ms)";
+}
+
+// What the game plays again is heard as one piece: a tune the mixer loops has no hole where
+// it comes round (decoded as the mixer plays it, its end running into its start), and a tune
+// the title starts again once it has ended holds no more than 20 ms of silence at its two
+// ends: under 100 ms in all, that leaves 80 ms for the frame the game takes to notice the
+// end, the mixer buffer the new start waits for, and a busy machine.
+TEST_F(SoundFiles, TunesTheGamePlaysAgainRunOnWithoutAHoleOrAPause) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    for (const TuneCase& t : kTunes) {
+        if (t.inGame == Repeat::Never) continue;
+        const std::vector<double>& tune = loadTune(t.file);
+        ASSERT_GT(tune.size(), 2u * 44100) << t.file;
+        if (t.inGame == Repeat::Loop) {
+            EXPECT_LE(holeAtSeam(tune, 0, true), 3.0) << t.file << ": dB the level falls at the loop point";
+        } else {
+            const long frames = static_cast<long>(tune.size() / 2);
+            EXPECT_LE(silenceMs(tune, frames, -1) + silenceMs(tune, 0, 1), 20)
+                << t.file << ": ms of silence at its end and its start";
+        }
+    }
+}
+
+// --- a capture of the real game ---
+
+// With BRELLIMAR_CAPTURE naming the raw output of the game under SDL's disk audio driver
+// (16-bit stereo at 44.1 kHz, as scripts/capture-audio writes it), finds every place where a
+// tune the game plays again came round in it, and measures them as heard: no hole over 3 dB
+// where a loop comes round, no more than 100 ms of silence before a restarted tune. The music
+// plays at full volume, so wherever no effect sounds the capture holds the decoded tune
+// sample for sample; that is how each start is found.
+TEST_F(SoundFiles, CapturedGameRunsOnWhereItsTunesComeRound) {
+    const char* path = std::getenv("BRELLIMAR_CAPTURE");
+    if (!path) GTEST_SKIP() << "BRELLIMAR_CAPTURE names no capture (see scripts/capture-audio)";
+    ASSERT_TRUE(opened) << Mix_GetError();
+    const std::vector<char> bytes = readBytes(path);
+    ASSERT_GT(bytes.size(), 4u * 44100) << path;
+    std::vector<int16_t> heardAll(bytes.size() / 2);
+    std::memcpy(heardAll.data(), bytes.data(), heardAll.size() * 2);
+    const size_t captured = heardAll.size() / 2;  // frames
+    int repeats = 0;
+    for (const TuneCase& t : kTunes) {
+        if (t.inGame == Repeat::Never) continue;
+        const std::vector<double>& tune = loadTune(t.file);
+        const size_t frames = tune.size() / 2, key = 64;
+        std::vector<size_t> starts;
+        for (size_t keyAt = 2000; keyAt + key < frames; keyAt += frames / 8) {
+            const std::vector<int16_t> samples(tune.begin() + 2 * keyAt, tune.begin() + 2 * (keyAt + key));
+            const std::boyer_moore_horspool_searcher find(samples.begin(), samples.end());
+            // A passage the tune plays twice, sample for sample, cannot tell where it started.
+            if (std::search(std::search(tune.begin(), tune.end(), find) + 1, tune.end(), find) != tune.end()) continue;
+            for (auto at = heardAll.begin(); (at = std::search(at, heardAll.end(), find)) != heardAll.end(); ++at) {
+                const size_t sample = at - heardAll.begin();
+                if (sample % 2 == 0 && sample / 2 >= keyAt) starts.push_back(sample / 2 - keyAt);
+            }
+        }
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        for (size_t k = 1; k < starts.size(); ++k) {
+            const bool cameRound = starts[k] >= starts[k - 1] + frames && starts[k] <= starts[k - 1] + frames + 5 * 44100;
+            if (!cameRound || starts[k] < 3 * 44100 || starts[k] + 44100 > captured) continue;
+            // From three seconds before the seam to one after it, as heard.
+            const size_t from = starts[k] - 3 * 44100, to = starts[k] + 44100;
+            const std::vector<double> heard(heardAll.begin() + 2 * from, heardAll.begin() + 2 * to);
+            const double hole = holeAtSeam(heard, 3 * 44100, false);
+            const int silence = silenceMs(heard, 3 * 44100, -1);
+            std::printf("%s comes round at %.2f s: the level falls %.1f dB, %d ms of silence before it\n", t.file,
+                        starts[k] / 44100.0, hole, silence);
+            ++repeats;
+            if (t.inGame == Repeat::Loop) {
+                EXPECT_LE(hole, 3.0) << t.file << " at " << starts[k] / 44100.0 << " s";
+            }
+            EXPECT_LE(silence, 100) << t.file << " at " << starts[k] / 44100.0 << " s";
+        }
+    }
+    EXPECT_GT(repeats, 0) << "no tune came round in " << path;
 }
 
 TEST(SoundGenerator, GivesTheSameBytesEveryTime) {

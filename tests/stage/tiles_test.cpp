@@ -162,11 +162,13 @@ TEST_F(TilesTest, AnimatedCellsAdvanceOnlyWhileDrawn) {
     EXPECT_EQ(stageGrid[15].animCounter, 3);
 }
 
-TEST(Camera, FollowsTheShipPastFourHundredTwenty) {
+// The ship's left edge at 404 is as far right as the screen shows it before the camera follows;
+// at the clamp's end, 588, the camera stands at 184.
+TEST(Camera, FollowsTheShipPastFourHundredFour) {
     const struct {
         float playerX;
         int cameraX;
-    } cases[] = {{304, 0}, {420, 0}, {0, 0}, {419.5f, 0}, {420.9f, 0}, {421, 1}, {500.75f, 80}, {600, 180}, {604, 184}};
+    } cases[] = {{304, 0}, {404, 0}, {200, 0}, {403.5f, 0}, {404.9f, 0}, {405, 1}, {500.75f, 96}, {584, 180}, {588, 184}};
     for (const auto& c : cases) {
         playerX = c.playerX;
         cameraX = 77;

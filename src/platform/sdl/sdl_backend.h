@@ -8,8 +8,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <cstdint>
-#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,22 +19,41 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/background.h"
 #include "platform/kit_logic.h"
+#include "platform/mapped_file.h"
 
 namespace kit {
 
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 
+// Where a file loaded before the first frame stands: its checked bytes wait for a decoder
+// (the main thread when it is drawn first, else the background thread), then the result
+// waits for the main thread to take it.
+enum class LateState {
+    Waiting,
+    Decoding,
+    Decoded,
+    Failed
+};
+
 // A loaded picture file: its texture, and twins made when first needed: an opaque one,
 // and one of each for half opacity. A texture that keeps one way of drawing is never
 // re-planned by the software renderer, which allocates when a texture's blending changes.
+// Window: a picture loaded before the first frame is decoded when first drawn or on the
+// background thread, and made a texture on the main thread.
 struct Picture {
     SDL_Surface* surface = nullptr;  // ARGB8888, kept to build the twins
     SDL_Texture* texture = nullptr;
     SDL_Texture* opaque = nullptr;  // same pixels with alpha 255
     SDL_Texture* halfTexture = nullptr;
     SDL_Texture* halfOpaque = nullptr;
+    int width = 0, height = 0;        // from the file's header until the surface is there
+    std::vector<unsigned char> file;  // the checked file, until it is decoded
+    std::string name;                 // its name, for messages
+    std::atomic<LateState> state{LateState::Decoded};
+    SDL_Surface* decoded = nullptr;  // the decoder's result, for the main thread to take
 };
 
 // A handle's view of a picture: the whole file, or one cell of a divided sheet.
@@ -48,8 +67,8 @@ struct Font {
     TTF_Font* fill = nullptr;
     TTF_Font* outline = nullptr;
     bool edge = false;
-    std::shared_ptr<const std::vector<unsigned char>> file;  // the faces read from it lazily
-    std::string path;                                        // its name, for messages
+    std::shared_ptr<const DataMapping> file;  // the faces read from it lazily
+    std::string path;                         // its name, for messages
 };
 
 // A rasterised string, kept white so a colour change only changes the texture's colour mod.
@@ -73,8 +92,18 @@ struct TurnedPicture {
     int half = 0;  // the texture is 2 * half pixels square
 };
 
+// Window: a sound loaded before the sound device is open, decoded on the background
+// thread or, when it is played first, on the spot.
+struct LateSound {
+    std::vector<unsigned char> file;  // the checked file, until it is decoded
+    std::string name;                 // its name, for messages
+    std::atomic<LateState> state{LateState::Waiting};
+    Mix_Chunk* chunk = nullptr;  // the decoder's result, for the main thread to take
+};
+
 struct Sound {
     Mix_Chunk* chunk = nullptr;
+    std::shared_ptr<LateSound> late;
     int firstChannel = 0;
     SoundRotation rotation;
 };
@@ -171,25 +200,34 @@ private:
     std::unordered_map<int, Graph> graphs;
     std::map<std::string, std::shared_ptr<Picture>> pictureFiles;
     std::vector<TurnedPicture> turnedPictures;
-    // window: every picture of the data folder, decoded on a second thread while the window
-    // opens; loadPicture takes its file from here (waiting for the thread the first time)
-    std::future<std::map<std::string, SDL_Surface*>> decoding;
-    std::map<std::string, SDL_Surface*> decoded;
+    // window: the first frame has been presented; what the game loaded before it is decoded
+    // on a background thread from then on and made a texture a frame
+    bool firstFrameShown = false;
+    std::vector<std::shared_ptr<Picture>> latePictures;  // loaded, no texture yet, in load order
+    BackgroundWork pictureWork;
+    std::atomic<bool> stopLateWork{false};
 
     // text
-    std::string fontFile;                 // the default face's file, empty if none was found
-    std::future<std::string> fontSearch;  // window: fontconfig's answer, sought while the window opens
+    std::string fontFile;       // the default face's file, empty if none was found
+    BackgroundWork fontSearch;  // window: fontconfig's answer, sought while the window opens
     int defaultFontType = DX_FONTTYPE_NORMAL;
     std::unordered_map<int, Font> fonts;  // 0 is the default font
     std::unordered_map<std::string, TextImage> textCache;
     long rasterised = 0;
 
-    // sound
+    // sound; window: the device opens on a background thread after the first frame, which
+    // then decodes the sounds loaded before it
     bool audioOpen = false;
+    bool audioTaken = false;              // window: the background opening's result was taken
+    std::atomic<bool> audioTried{false};  // window: the background work has tried to open it
+    bool audioOpened = false;             // written by that work before audioTried
+    BackgroundWork audioWork;
     int channelsUsed = 0;
     std::unordered_map<int, Sound> sounds;
+    std::vector<std::shared_ptr<LateSound>> lateSounds;
     Mix_Music* music = nullptr;
-    std::vector<unsigned char> musicBytes;  // the tune's file, read by the data-file gate
+    std::string musicAsked;  // window: a tune asked for before the device was open
+    int musicAskedType = 0;
     std::set<std::string> brokenTunes;
 
     // sdl_frame.cpp
@@ -203,9 +241,11 @@ private:
 
     // sdl_draw.cpp
     std::shared_ptr<Picture> loadPicture(const char* file);
-    void startDecodingPictures();
-    SDL_Surface* decodedPicture(const char* file);
-    void freeDecodedPictures();
+    bool pictureReady(Picture& picture);
+    void takeDecodedPicture(Picture& picture);
+    void startPictureWork();
+    void takeOnePicture();
+    void afterFirstFrame();
     const Graph* graph(int handle) const;
     SDL_Texture* textureFor(Picture& picture, bool transparent);
     bool drawing() const;
@@ -215,6 +255,8 @@ private:
                                        int centerY, float scale, double degrees,
                                        SDL_RendererFlip flip);
     void freeTurnedPictures();
+    void drawTurnedOnScreenPart(SDL_Texture* source, const SDL_Rect& area, int x, int y, int centerX,
+                                int centerY, float scale, double degrees, SDL_RendererFlip flip);
 
     // sdl_text.cpp
     void startFontSearch();
@@ -226,8 +268,12 @@ private:
                  int fontHandle);
 
     // sdl_sound.cpp
-    void openAudio();
+    bool openAudio();
     void closeAudio();
+    void startAudioWork();
+    bool mixerReady(bool wait);
+    Mix_Chunk* soundChunk(Sound& sound);
+    int startMusic(const char* file, int playType);
 };
 
 // The two backends, made when first asked for (sdl_frame.cpp).

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/data_file.h"
@@ -35,12 +34,10 @@ void SdlBackend::useColor(KitColor color) {
 
 namespace {
 
-// The one place a picture file is decoded: the PNG as an ARGB8888 surface, nullptr for a
-// missing or broken file. The decoder gets the very bytes the data-file gate checked, and
-// only as a PNG. Safe on any thread (it touches no renderer).
-SDL_Surface* decodePicture(const std::string& file) {
-    std::vector<unsigned char> bytes;
-    if (!readDataFile(file.c_str(), DataKind::Picture, bytes)) return nullptr;
+// The one place a picture file is decoded: the checked bytes of a PNG as an ARGB8888
+// surface, nullptr for a broken one (named once on standard error). Safe on any thread (it
+// touches no renderer).
+SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes, const std::string& file) {
     SDL_Surface* loaded =
         IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
     if (!loaded) {
@@ -52,76 +49,116 @@ SDL_Surface* decodePicture(const std::string& file) {
     return argb;
 }
 
-// A file's name as the decoding thread keys it ("./Data/a.png" and "Data/a.png" alike).
-std::string pictureKey(const std::string& file) {
-    return std::filesystem::path(file).lexically_normal().string();
+// A picture's width and height from its header (the gate has checked it is there).
+int headerSide(const std::vector<unsigned char>& bytes, int at) {
+    return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+// Decodes `picture` if nobody has begun to; returns once it is decoded or has failed.
+void decodeLatePicture(Picture& picture) {
+    LateState waiting = LateState::Waiting;
+    if (picture.state.compare_exchange_strong(waiting, LateState::Decoding)) {
+        picture.decoded = decodePicture(picture.file, picture.name);
+        picture.state.store(picture.decoded ? LateState::Decoded : LateState::Failed);
+        return;
+    }
+    while (picture.state.load() == LateState::Decoding) std::this_thread::yield();  // the other thread has it
 }
 
 }  // namespace
 
-// Window: decodes every PNG in ./Data on a second thread, started before the window opens
-// so the decoding overlaps the window's and renderer's start (most of the start-up). The
-// game reset asks for them right after; the textures are still made on the main thread.
-void SdlBackend::startDecodingPictures() {
-    decoding = std::async(std::launch::async, [] {
-        std::map<std::string, SDL_Surface*> pictures;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("Data", error)) {
-            const std::string name = entry.path().string();
-            if (entry.path().extension() != ".png") continue;
-            if (SDL_Surface* surface = decodePicture(name)) pictures[pictureKey(name)] = surface;
-        }
-        return pictures;
-    });
-}
-
-// The decoded surface of `file`, handed over to the caller (nullptr when the thread did
-// not decode it: it is then decoded here).
-SDL_Surface* SdlBackend::decodedPicture(const char* file) {
-    if (decoding.valid()) decoded = decoding.get();
-    auto it = decoded.find(pictureKey(file));
-    if (it == decoded.end()) return decodePicture(file);
-    SDL_Surface* surface = it->second;
-    decoded.erase(it);
-    return surface;
-}
-
-void SdlBackend::freeDecodedPictures() {
-    if (decoding.valid()) decoded = decoding.get();
-    for (auto& entry : decoded) SDL_FreeSurface(entry.second);
-    decoded.clear();
-}
-
-// Loads a PNG once per file name; nullptr for a missing or broken file.
+// Loads a PNG once per file name; nullptr for a missing or broken file. Window, before the
+// first frame: only the gate's checks run now (the size comes from the header); the picture
+// is decoded when first drawn, or on the background thread after the first frame.
 std::shared_ptr<Picture> SdlBackend::loadPicture(const char* file) {
     if (!running || !file) return nullptr;
     auto known = pictureFiles.find(file);
     if (known != pictureFiles.end()) return known->second;
-    SDL_Surface* argb = decodedPicture(file);
-    if (!argb) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
-    if (!texture) {
-        SDL_FreeSurface(argb);
-        return nullptr;
-    }
     auto picture = std::make_shared<Picture>();
-    picture->surface = argb;
-    picture->texture = texture;
+    if (!readDataFile(file, DataKind::Picture, picture->file)) return nullptr;
+    picture->name = file;
+    picture->width = headerSide(picture->file, 16);
+    picture->height = headerSide(picture->file, 20);
+    picture->state.store(LateState::Waiting);
+    if (offscreen || firstFrameShown) {
+        decodeLatePicture(*picture);
+        takeDecodedPicture(*picture);
+        if (!picture->texture) return nullptr;
+    } else {
+        latePictures.push_back(picture);
+    }
     pictureFiles[file] = picture;
     return picture;
 }
 
+// Main thread: a decoded picture becomes its texture.
+void SdlBackend::takeDecodedPicture(Picture& picture) {
+    if (picture.texture || picture.state.load() != LateState::Decoded) return;
+    picture.surface = picture.decoded;
+    picture.decoded = nullptr;
+    picture.file = std::vector<unsigned char>();
+    picture.width = picture.surface->w;
+    picture.height = picture.surface->h;
+    picture.texture = SDL_CreateTextureFromSurface(renderer, picture.surface);
+    if (picture.texture) return;
+    SDL_FreeSurface(picture.surface);
+    picture.surface = nullptr;
+    picture.state.store(LateState::Failed);
+}
+
+// Whether the picture can be drawn, decoding it on the spot when it is asked for before
+// the background thread got to it.
+bool SdlBackend::pictureReady(Picture& picture) {
+    if (picture.texture) return true;
+    decodeLatePicture(picture);
+    takeDecodedPicture(picture);
+    return picture.texture != nullptr;
+}
+
+// Window, once the first frame is shown: what it did not need is decoded in the background,
+// in the order it was loaded.
+void SdlBackend::startPictureWork() {
+    stopLateWork.store(false);
+    std::vector<std::shared_ptr<Picture>> list = latePictures;
+    pictureWork.start([this, list] {
+        for (const auto& picture : list) {
+            if (stopLateWork.load()) return;
+            decodeLatePicture(*picture);
+        }
+    });
+}
+
+// Window, after every frame: at most one decoded picture becomes a texture, so no frame
+// stalls on many. Without threads the next picture is decoded here, one a frame.
+void SdlBackend::takeOnePicture() {
+    while (!latePictures.empty() && (latePictures.front()->texture ||
+                                     latePictures.front()->state.load() == LateState::Failed))
+        latePictures.erase(latePictures.begin());
+    if (latePictures.empty()) return;
+    Picture& next = *latePictures.front();
+    if (!backgroundThreads()) decodeLatePicture(next);
+    if (next.state.load() != LateState::Decoded) return;
+    takeDecodedPicture(next);
+    latePictures.erase(latePictures.begin());
+}
+
 void SdlBackend::freePictures() {
+    stopLateWork.store(true);
+    pictureWork.finish();
+    latePictures.clear();
     for (auto& entry : pictureFiles) {
         Picture& p = *entry.second;
         for (SDL_Texture* t : {p.texture, p.opaque, p.halfTexture, p.halfOpaque})
             if (t) SDL_DestroyTexture(t);
-        if (p.surface) SDL_FreeSurface(p.surface);
-        p = Picture{};
+        for (SDL_Surface* surface : {p.surface, p.decoded})
+            if (surface) SDL_FreeSurface(surface);
+        p.surface = p.decoded = nullptr;
+        p.texture = p.opaque = p.halfTexture = p.halfOpaque = nullptr;
+        p.file = std::vector<unsigned char>();
+        p.state.store(LateState::Failed);
     }
     pictureFiles.clear();
     graphs.clear();
-    freeDecodedPictures();
     freeTurnedPictures();
 }
 
@@ -172,6 +209,38 @@ const TurnedPicture* SdlBackend::turnedPicture(SDL_Texture* source, const SDL_Re
     return &turnedPictures.back();
 }
 
+// Draws `area` of `source` turned by `degrees` about its point (centerX, centerY), which
+// lands on (x, y), mirrored by `flip` first, from the smallest part of `area` that covers
+// the 640x480 screen: the screen's corners are turned back into the picture.
+void SdlBackend::drawTurnedOnScreenPart(SDL_Texture* source, const SDL_Rect& area, int x, int y,
+                                        int centerX, int centerY, float scale, double degrees,
+                                        SDL_RendererFlip flip) {
+    if (scale <= 0.0f) return;
+    const bool mirrored = flip & SDL_FLIP_HORIZONTAL;
+    const double radians = degrees * M_PI / 180.0, c = std::cos(radians), sn = std::sin(radians);
+    double left = area.w, right = 0.0, top = area.h, bottom = 0.0;
+    for (int cornerX : {0, screenWidth})
+        for (int cornerY : {0, screenHeight}) {
+            const double dx = cornerX - x, dy = cornerY - y;
+            const double u = (c * dx + sn * dy) / scale + centerX;  // in the mirrored picture
+            const double v = (-sn * dx + c * dy) / scale + centerY;
+            const double column = mirrored ? area.w - u : u;
+            left = std::min(left, column), right = std::max(right, column);
+            top = std::min(top, v), bottom = std::max(bottom, v);
+        }
+    const int u0 = std::max(0, static_cast<int>(std::floor(left)) - 2);
+    const int u1 = std::min(area.w, static_cast<int>(std::ceil(right)) + 2);
+    const int v0 = std::max(0, static_cast<int>(std::floor(top)) - 2);
+    const int v1 = std::min(area.h, static_cast<int>(std::ceil(bottom)) + 2);
+    if (u1 <= u0 || v1 <= v0) return;
+    const SDL_Rect part{area.x + u0, area.y + v0, u1 - u0, v1 - v0};
+    const float partLeft = static_cast<float>(mirrored ? area.w - u1 : u0) * scale;  // in the whole picture's box
+    const float partTop = static_cast<float>(v0) * scale;
+    const SDL_FRect dst{x - centerX * scale + partLeft, y - centerY * scale + partTop, part.w * scale, part.h * scale};
+    const SDL_FPoint center{centerX * scale - partLeft, centerY * scale - partTop};
+    SDL_RenderCopyExF(renderer, source, &part, &dst, degrees, &center, flip);
+}
+
 const Graph* SdlBackend::graph(int handle) const {
     auto it = graphs.find(handle);
     return it == graphs.end() ? nullptr : &it->second;
@@ -181,6 +250,7 @@ const Graph* SdlBackend::graph(int handle) const {
 // one, so it ignores the picture's alpha but still takes the blend mode's opacity. Half
 // opacity draws from twins of its own (see Picture).
 SDL_Texture* SdlBackend::textureFor(Picture& picture, bool transparent) {
+    if (!pictureReady(picture)) return nullptr;
     const bool half = blendMode == DX_BLENDMODE_ALPHA;
     SDL_Texture*& twin = transparent ? (half ? picture.halfTexture : picture.texture)
                                      : (half ? picture.halfOpaque : picture.opaque);
@@ -203,7 +273,7 @@ int SdlBackend::loadGraph(const char* file, int) {
     std::shared_ptr<Picture> picture = loadPicture(file);
     if (!picture) return -1;
     const int handle = ++lastHandle;
-    graphs[handle] = Graph{picture, SDL_Rect{0, 0, picture->surface->w, picture->surface->h}};
+    graphs[handle] = Graph{picture, SDL_Rect{0, 0, picture->width, picture->height}};
     return handle;
 }
 
@@ -215,7 +285,7 @@ int SdlBackend::loadDivGraph(const char* file, int allNum, int xNum, int, int wi
         handles[i] = -1;
         if (!picture) continue;
         const SDL_Rect cell{(i % xNum) * width, (i / xNum) * height, width, height};
-        const SDL_Rect sheet{0, 0, picture->surface->w, picture->surface->h};
+        const SDL_Rect sheet{0, 0, picture->width, picture->height};
         SDL_Rect area;
         if (!SDL_IntersectRect(&cell, &sheet, &area)) continue;
         handles[i] = ++lastHandle;
@@ -228,8 +298,10 @@ int SdlBackend::drawGraph(int x, int y, int handle, int transparent) {
     const Graph* g = graph(handle);
     if (!g) return -1;
     if (!drawing()) return 0;
+    SDL_Texture* texture = textureFor(*g->picture, transparent != KIT_FALSE);
+    if (!texture) return 0;
     const SDL_Rect dst{x, y, g->area.w, g->area.h};
-    SDL_RenderCopy(renderer, textureFor(*g->picture, transparent != KIT_FALSE), &g->area, &dst);
+    SDL_RenderCopy(renderer, texture, &g->area, &dst);
     return 0;
 }
 
@@ -246,8 +318,10 @@ int SdlBackend::drawRectGraph(int x, int y, int srcX, int srcY, int width, int h
     const SDL_Rect src{g->area.x + left, g->area.y + top, right - left, bottom - top};
     const int dstX = turn ? x + (srcX + width - right) : x + (left - srcX);
     const SDL_Rect dst{dstX, y + (top - srcY), src.w, src.h};
-    SDL_RenderCopyEx(renderer, textureFor(*g->picture, transparent != KIT_FALSE), &src, &dst, 0.0,
-                     nullptr, turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_Texture* texture = textureFor(*g->picture, transparent != KIT_FALSE);
+    if (!texture) return 0;
+    SDL_RenderCopyEx(renderer, texture, &src, &dst, 0.0, nullptr,
+                     turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return 0;
 }
 
@@ -262,14 +336,19 @@ int SdlBackend::drawRotaGraph2(int x, int y, int centerX, int centerY, double sc
     const double degrees = angle * 180.0 / M_PI;
     const SDL_RendererFlip flip = turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     SDL_Texture* texture = textureFor(*g->picture, transparent != KIT_FALSE);
+    if (!texture) return 0;
     // SDL copies an unturned, unmirrored picture directly; anything else the software
     // renderer draws from a turned picture made once.
     const bool turned = flip != SDL_FLIP_NONE || static_cast<int>(degrees / 360) != degrees / 360;
-    // A picture too large for a turned copy is not drawn turned at all: the software
-    // renderer's own rotation would allocate as much as the picture at every draw.
+    // A picture too large for a turned copy is drawn turned directly, but only the part of
+    // it that can land on the screen: the software renderer's own rotation allocates as
+    // much as the part it turns, at every draw.
     if (softwareRenderer && turned) {
         const TurnedPicture* t = turnedPicture(texture, g->area, centerX, centerY, s, degrees, flip);
-        if (!t) return 0;
+        if (!t) {
+            drawTurnedOnScreenPart(texture, g->area, x, y, centerX, centerY, s, degrees, flip);
+            return 0;
+        }
         SDL_SetTextureAlphaMod(t->texture,
                                static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255));
         const SDL_Rect dst{x - t->half, y - t->half, 2 * t->half, 2 * t->half};

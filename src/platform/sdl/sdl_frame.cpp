@@ -133,24 +133,23 @@ int SdlBackend::init() {
         return -1;
     }
     if (SDL_Init(0) != 0) return -1;
-    IMG_Init(IMG_INIT_PNG);  // before the decoding thread, which would start it too
-    if (!offscreen) {
-        startDecodingPictures();
-        startFontSearch();
-    }
+    IMG_Init(IMG_INIT_PNG);  // before the decoding threads, which would start it too
+    if (!offscreen) startFontSearch();
     if (!openVideo()) {
         if (!offscreen)
             std::fprintf(stderr, "brellimar2: cannot open a window: %s\n", windowFailure(SDL_GetError()).c_str());
-        if (fontSearch.valid()) fontSearch.get();
-        freeDecodedPictures();
+        fontSearch.finish();
         closeVideo();
         IMG_Quit();
         SDL_Quit();
         return -1;
     }
     openFonts();
-    openAudio();
-    if (!offscreen) openGamepads();
+    // The window opens the sound device and the pads after its first frame (afterFirstFrame).
+    firstFrameShown = false;
+    audioTaken = false;
+    audioTried.store(false);
+    if (offscreen) openAudio();
     running = true;
     closed = false;
     takeCloseRequest();
@@ -293,8 +292,24 @@ int SdlBackend::screenFlip() {
         return 0;
     }
     presentScaled();
+    afterFirstFrame();
     waitForNextFrame();
     return 0;
+}
+
+// Window, after each present: the first one starts what the first frame did not need (the
+// pads, the sound device and the sounds, the pictures not drawn yet); every later one takes
+// what that work has finished: the sound device, and one decoded picture.
+void SdlBackend::afterFirstFrame() {
+    if (!firstFrameShown) {
+        firstFrameShown = true;
+        openGamepads();
+        startAudioWork();
+        startPictureWork();
+        return;
+    }
+    mixerReady(!musicAsked.empty() && !backgroundThreads());
+    takeOnePicture();
 }
 
 namespace {

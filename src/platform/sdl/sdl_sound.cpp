@@ -2,9 +2,14 @@
 // reserved mixer channels, one per play buffer, and rotates through them; music streams MP3.
 // Without a sound device the mixer runs on SDL's dummy driver: silent, never a failure.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/data_file.h"
 #include "platform/sdl/sdl_backend.h"
@@ -34,12 +39,25 @@ bool soundDevicePossible() {
 #endif
 }
 
+// Decodes `sound` if nobody has begun to; returns once it is decoded or has failed.
+void decodeLateSound(LateSound& sound) {
+    LateState waiting = LateState::Waiting;
+    if (sound.state.compare_exchange_strong(waiting, LateState::Decoding)) {
+        const int size = static_cast<int>(sound.file.size());
+        sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.file.data(), size), 1);
+        if (!sound.chunk) reportUndecodable(sound.name.c_str(), DataKind::Sound, Mix_GetError());
+        sound.state.store(sound.chunk ? LateState::Decoded : LateState::Failed);
+        return;
+    }
+    while (sound.state.load() == LateState::Decoding) std::this_thread::yield();  // the other thread has it
+}
+
 }  // namespace
 
-void SdlBackend::openAudio() {
-    audioOpen = false;
-    channelsUsed = 0;
-    if (offscreen || !soundDevicePossible()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+// Opens the sound device (the dummy driver when there is none). Window: on the background
+// thread after the first frame; the main thread takes the result in mixerReady.
+bool SdlBackend::openAudio() {
+    if (offscreen) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     if (!ok && !offscreen) {
         // No usable device: start again on the dummy driver.
@@ -48,49 +66,132 @@ void SdlBackend::openAudio() {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     }
-    if (!ok) return;
-    Mix_Init(MIX_INIT_MP3);
-    Mix_AllocateChannels(0);
-    audioOpen = true;
+    if (ok) {
+        Mix_Init(MIX_INIT_MP3);
+        Mix_AllocateChannels(0);
+    }
+    if (offscreen) {
+        audioOpen = ok;
+        audioTaken = true;
+    }
+    return ok;
+}
+
+// Window: the device opens, then the sounds loaded so far are decoded in load order; a
+// sound played before its turn is decoded on the spot. Without threads this runs when the
+// mixer is first needed, and each sound is decoded when first played.
+void SdlBackend::startAudioWork() {
+    if (offscreen || audioWork.started() || audioTried.load()) return;
+    stopLateWork.store(false);
+    if (!soundDevicePossible()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // here: hints are not for threads
+    std::vector<std::shared_ptr<LateSound>> list = lateSounds;
+    audioWork.start([this, list] {
+        audioOpened = openAudio();
+        audioTried.store(true);
+        if (!audioOpened || !backgroundThreads()) return;
+        for (const auto& sound : list) {
+            if (stopLateWork.load()) return;
+            decodeLateSound(*sound);
+        }
+    });
+}
+
+// Whether the mixer is open. Window: takes the background opening's result once it is
+// there; `wait` waits for it (or opens the device here when nothing has started it).
+bool SdlBackend::mixerReady(bool wait) {
+    if (offscreen || audioTaken) return audioOpen;
+    if (!audioTried.load()) {
+        if (!wait) return false;
+        if (!audioWork.started()) startAudioWork();
+        if (!audioWork.onThread()) audioWork.finish();
+        while (!audioTried.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    audioTaken = true;
+    audioOpen = audioOpened;
+    if (audioOpen) {
+        Mix_AllocateChannels(channelsUsed);
+        Mix_ReserveChannels(channelsUsed);
+    }
+    if (!musicAsked.empty()) {
+        const std::string file = musicAsked;
+        musicAsked.clear();
+        startMusic(file.c_str(), musicAskedType);
+    }
+    return audioOpen;
+}
+
+// A sound's decoded chunk, decoding it here if the background has not got to it.
+Mix_Chunk* SdlBackend::soundChunk(Sound& sound) {
+    if (sound.chunk || !sound.late) return sound.chunk;
+    LateSound& late = *sound.late;
+    decodeLateSound(late);
+    sound.chunk = late.chunk;
+    late.chunk = nullptr;
+    sound.late.reset();
+    return sound.chunk;
 }
 
 void SdlBackend::closeAudio() {
+    stopLateWork.store(true);
+    audioWork.finish();
+    if (!audioTaken && audioTried.load()) {
+        audioTaken = true;
+        audioOpen = audioOpened;
+    }
     if (audioOpen) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
     if (music) Mix_FreeMusic(music);
     music = nullptr;
-    musicBytes.clear();
-    for (auto& entry : sounds) Mix_FreeChunk(entry.second.chunk);
+    musicAsked.clear();
+    for (auto& entry : sounds)
+        if (entry.second.chunk) Mix_FreeChunk(entry.second.chunk);
+    for (auto& late : lateSounds)
+        if (late->chunk) Mix_FreeChunk(late->chunk);
     sounds.clear();
+    lateSounds.clear();
     brokenTunes.clear();
+    channelsUsed = 0;
     if (audioOpen) {
         Mix_CloseAudio();
         Mix_Quit();
     }
     audioOpen = false;
+    audioTaken = false;
+    audioTried.store(false);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Loads a WAV file and reserves one mixer channel per play buffer for it alone.
+// Loads a WAV file and reserves one mixer channel per play buffer for it alone. Window,
+// before the sound device is open: the file passes the gate now and is decoded later.
 int SdlBackend::loadSoundMem(const char* file, int bufferNum, int) {
-    if (!audioOpen || !file) return -1;
+    if (!file || !running) return -1;
+    const bool mixer = mixerReady(false);
+    if (!mixer && (offscreen || audioTaken)) return -1;
     std::vector<unsigned char> bytes;
     if (!readDataFile(file, DataKind::Sound, bytes)) return -1;
-    // The mixer converts the checked bytes at once, so they need not outlive the load.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) {
-        reportUndecodable(file, DataKind::Sound, Mix_GetError());
-        return -1;
-    }
     Sound s;
-    s.chunk = chunk;
+    if (mixer) {
+        // The mixer converts the checked bytes at once, so they need not outlive the load.
+        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!s.chunk) {
+            reportUndecodable(file, DataKind::Sound, Mix_GetError());
+            return -1;
+        }
+    } else {
+        s.late = std::make_shared<LateSound>();
+        s.late->file = std::move(bytes);
+        s.late->name = file;
+        lateSounds.push_back(s.late);
+    }
     s.rotation.count = soundBufferCount(bufferNum);
     s.firstChannel = channelsUsed;
     channelsUsed += s.rotation.count;
-    Mix_AllocateChannels(channelsUsed);
-    Mix_ReserveChannels(channelsUsed);  // Mix_PlayChannel(-1) could never take them
+    if (mixer) {
+        Mix_AllocateChannels(channelsUsed);
+        Mix_ReserveChannels(channelsUsed);  // Mix_PlayChannel(-1) could never take them
+    }
     const int handle = ++lastHandle;
     sounds[handle] = s;
     return handle;
@@ -100,6 +201,7 @@ int SdlBackend::playSoundMem(int handle, int playType, int) {
     auto it = sounds.find(handle);
     if (it == sounds.end()) return -1;
     Sound& s = it->second;
+    if (!mixerReady(true) || !soundChunk(s)) return 0;
     const int buffer = rotateSound(s.rotation, [&s](int b) { return Mix_Playing(s.firstChannel + b) != 0; });
     if (buffer < 0) return 0;
     Mix_PlayChannel(s.firstChannel + buffer, s.chunk, playType == DX_PLAYTYPE_LOOP ? -1 : 0);
@@ -109,37 +211,99 @@ int SdlBackend::playSoundMem(int handle, int playType, int) {
 int SdlBackend::stopSoundMem(int handle) {
     auto it = sounds.find(handle);
     if (it == sounds.end()) return -1;
+    if (!mixerReady(false)) return 0;
     for (int b = 0; b < it->second.rotation.count; ++b) Mix_HaltChannel(it->second.firstChannel + b);
     return 0;
 }
 
 int SdlBackend::checkSoundMem(int handle) {
     auto it = sounds.find(handle);
-    if (it == sounds.end()) return 0;
+    if (it == sounds.end() || !mixerReady(false)) return 0;
     for (int b = 0; b < it->second.rotation.count; ++b)
         if (Mix_Playing(it->second.firstChannel + b)) return 1;
     return 0;
 }
 
 // Replaces the playing tune. A file that does not load stays silent; it is not tried again,
-// so a title screen asking every frame does not keep the decoder busy.
+// so a title screen asking every frame does not keep the decoder busy. Window, before the
+// sound device is open: the tune starts as soon as it is, and counts as playing till then.
 int SdlBackend::playMusic(const char* file, int playType) {
-    if (!audioOpen || !file) return -1;
+    if (!file || !running) return -1;
     stopMusic();
-    if (brokenTunes.count(file)) return -1;
-    // The tune streams from the checked bytes, so they stay until the music is freed. A
-    // ".mp3" name goes to the MP3 decoder only, as loading by name would.
-    if (!readDataFile(file, DataKind::Tune, musicBytes)) {
-        brokenTunes.insert(file);
-        return -1;
+    if (!mixerReady(false)) {
+        if (offscreen || audioTaken) return -1;
+        if (brokenTunes.count(file)) return -1;
+        musicAsked = file;
+        musicAskedType = playType;
+        return 0;
     }
+    return startMusic(file, playType);
+}
+
+namespace {
+
+// The tune's file as the decoder reads it: streamed from the file the gate checked, and
+// never past the size it checked.
+struct BoundedFile {
+    std::FILE* file;
+    Sint64 size;
+    Sint64 at;
+};
+
+BoundedFile& bounded(SDL_RWops* ops) { return *static_cast<BoundedFile*>(ops->hidden.unknown.data1); }
+
+SDL_RWops* boundedStream(std::FILE* file, std::size_t size) {
+    SDL_RWops* ops = SDL_AllocRW();
+    if (!ops) {
+        std::fclose(file);
+        return nullptr;
+    }
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->hidden.unknown.data1 = new BoundedFile{file, static_cast<Sint64>(size), 0};
+    ops->size = [](SDL_RWops* self) -> Sint64 { return bounded(self).size; };
+    ops->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        BoundedFile& f = bounded(self);
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? f.at
+                                                                              : f.size;
+        const Sint64 to = base + offset;
+        if (to < 0 || to > f.size || fseeko(f.file, static_cast<off_t>(to), SEEK_SET) != 0) return -1;
+        return f.at = to;
+    };
+    ops->read = [](SDL_RWops* self, void* into, size_t each, size_t count) -> size_t {
+        BoundedFile& f = bounded(self);
+        if (each == 0) return 0;
+        const std::size_t wanted = std::min<std::size_t>(each * count, static_cast<std::size_t>(f.size - f.at));
+        const std::size_t got = std::fread(into, 1, wanted, f.file);
+        f.at += static_cast<Sint64>(got);
+        return got / each;
+    };
+    ops->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    ops->close = [](SDL_RWops* self) -> int {
+        BoundedFile* f = &bounded(self);
+        const int result = std::fclose(f->file);
+        delete f;
+        SDL_FreeRW(self);
+        return result == 0 ? 0 : -1;
+    };
+    return ops;
+}
+
+}  // namespace
+
+// The tune streams from its file, so the file stays open until the music is freed. A
+// ".mp3" name goes to the MP3 decoder only, as loading by name would.
+int SdlBackend::startMusic(const char* file, int playType) {
+    if (brokenTunes.count(file)) return -1;
+    std::size_t size = 0;
+    const int fd = openDataFile(file, DataKind::Tune, size);
+    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !stream) close(fd);
+    SDL_RWops* source = stream ? boundedStream(stream, size) : nullptr;
     const std::string name = file;
     const bool mp3 = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
-    SDL_RWops* source = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size()));
-    music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
+    if (source) music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
     if (!music) {
-        reportUndecodable(file, DataKind::Tune, Mix_GetError());
-        musicBytes.clear();
+        if (source) reportUndecodable(file, DataKind::Tune, Mix_GetError());
         brokenTunes.insert(file);
         return -1;
     }
@@ -147,14 +311,17 @@ int SdlBackend::playMusic(const char* file, int playType) {
     return 0;
 }
 
-int SdlBackend::checkMusic() { return audioOpen && music && Mix_PlayingMusic() ? 1 : 0; }
+int SdlBackend::checkMusic() {
+    if (!musicAsked.empty()) return 1;
+    return audioOpen && music && Mix_PlayingMusic() ? 1 : 0;
+}
 
 int SdlBackend::stopMusic() {
+    musicAsked.clear();
     if (!audioOpen) return 0;
     Mix_HaltMusic();
     if (music) Mix_FreeMusic(music);
     music = nullptr;
-    musicBytes.clear();
     return 0;
 }
 

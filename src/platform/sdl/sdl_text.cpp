@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/data_file.h"
+#include "platform/background.h"
+#include "platform/mapped_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {
@@ -42,18 +43,18 @@ std::string fontFileFor(const std::string& family) {
     return path;
 }
 
-// A font file's bytes, read through the data-file gate once while any face uses them.
-std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {
-    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> open;
+// A font file, mapped through the data-file gate once while any face uses it: FreeType
+// reads only the tables and glyphs it needs, so most of the file never comes in.
+std::shared_ptr<const DataMapping> fontBytes(const std::string& file) {
+    static std::map<std::string, std::weak_ptr<const DataMapping>> open;
     if (auto known = open[file].lock()) return known;
-    auto bytes = std::make_shared<std::vector<unsigned char>>();
-    if (!readDataFile(file.c_str(), DataKind::Font, *bytes)) return nullptr;
-    open[file] = bytes;
+    auto bytes = mapDataFile(file.c_str(), DataKind::Font);
+    if (bytes) open[file] = bytes;
     return bytes;
 }
 
-TTF_Font* openFace(const std::vector<unsigned char>& bytes, int size) {
-    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, size);
+TTF_Font* openFace(const DataMapping& bytes, int size) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.bytes(), static_cast<int>(bytes.size())), 1, size);
 }
 
 // Opens the fill face and, for edged fonts, its one-pixel outline twin.
@@ -91,18 +92,18 @@ void destroyText(TextImage& image) {
 // Window: fontconfig's search for the default face (its first call reads the whole font
 // configuration) runs on a second thread while the window opens.
 void SdlBackend::startFontSearch() {
-    fontSearch = std::async(std::launch::async, [] { return fontFileFor(defaultFace); });
+    fontSearch.start([this] { fontFile = fontFileFor(defaultFace); });
 }
 
 void SdlBackend::openFonts() {
-    const std::string found = fontSearch.valid() ? fontSearch.get() : fontFileFor(defaultFace);
+    if (fontSearch.started()) fontSearch.finish();
+    else fontFile = fontFileFor(defaultFace);
     if (TTF_Init() != 0) return;
     static bool toldMissing = false;  // once per run, however often the kit starts
-    if (found.empty() && !toldMissing) {
+    if (fontFile.empty() && !toldMissing) {
         std::fprintf(stderr, "brellimar2: no font file found for %s: text is not drawn\n", defaultFace);
         toldMissing = true;
     }
-    fontFile = found;
     fonts[0] = openFont(fontFile, defaultFontSize, true);
 }
 

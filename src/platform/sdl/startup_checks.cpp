@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kit {
 namespace {
@@ -26,6 +27,13 @@ bool haveVideoDriver(const std::string& name) {
     return false;
 }
 
+bool haveDrmCard(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind("card", 0) == 0) return true;
+    return false;
+}
+
 std::atomic<bool> forkGuarded{false};
 pid_t guardingParent = 0;
 
@@ -38,7 +46,7 @@ void inForkedChild() {
 
 }  // namespace
 
-std::string windowProblem() {
+std::string windowProblem(const std::string& drmDevices) {
     const std::string chosen = environment("SDL_VIDEODRIVER");
     if (!chosen.empty()) {
         std::string known;
@@ -55,6 +63,8 @@ std::string windowProblem() {
     struct stat info;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
     if (!runtime.empty() && stat((runtime + "/wayland-0").c_str(), &info) == 0) return "";
+    // On a Linux console (no window system) SDL draws through a DRM device.
+    if (haveVideoDriver("KMSDRM") && haveDrmCard(drmDevices)) return "";
     return "no display (DISPLAY is not set)";
 }
 
@@ -65,7 +75,9 @@ std::string windowFailure(const std::string& sdlError) {
     // it names the last one's trouble, which is rarely the display's.
     if (!chosen.empty())
         return "video driver '" + chosen + "' cannot start" + (sdlError.empty() ? "" : " (" + sdlError + ")");
-    return display.empty() ? "no display could be opened" : "display " + display + " cannot be opened";
+    if (!display.empty()) return "display " + display + " cannot be opened";
+    if (haveDrmCard("/dev/dri")) return "no display (DISPLAY is not set), and the console's DRM device cannot show one";
+    return "no display could be opened";
 }
 
 ForkedDieWithUs::ForkedDieWithUs() {

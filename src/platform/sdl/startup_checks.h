@@ -7,9 +7,10 @@
 
 namespace kit {
 
-// Why the game cannot have a window, "" when it may: no display named in the environment,
-// or SDL_VIDEODRIVER naming no video driver this SDL has.
-std::string windowProblem();
+// Why the game cannot have a window, "" when it may: no display named in the environment
+// and no DRM device (a card* entry in `drmDevices`) for SDL's console driver, or
+// SDL_VIDEODRIVER naming no video driver this SDL has.
+std::string windowProblem(const std::string& drmDevices = "/dev/dri");
 
 // The reason a window did not open after SDL tried (SDL's error given), for the one line
 // on standard error.

@@ -135,7 +135,7 @@ std::map<std::string, Sprite> loadTemplates(const std::string& file) {
 }
 
 void loadAllTemplates(const std::string& dir) {
-    for (const char* f : {"ships.txt", "enemies.txt", "items.txt", "boss.txt", "font.txt"}) {
+    for (const char* f : {"ships.txt", "enemies.txt", "items.txt", "font.txt"}) {
         for (auto& kv : loadTemplates(dir + "/" + f)) gTemplates[kv.first] = kv.second;
     }
 }

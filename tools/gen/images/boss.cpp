@@ -1,5 +1,5 @@
-// The boss: a flying fortress coming down the screen, with its main gun at the
-// top-left where its bullet fans leave, drawn from shapes and one template.
+// The boss: a flying fortress coming down the screen, with its main gun under the left
+// wing where its bullet fans leave, drawn from shapes.
 #include <cmath>
 
 #include "pictures.h"
@@ -101,21 +101,32 @@ Sprite bossBody() {
         fillRect(s, x + 3, 103, 2, 9, grey);
     }
 
-    // Radar mast on the right shoulder, where the left one carries the main gun.
-    fillEllipse(s, 149, 14, 9, 6, charcoal);
-    fillEllipse(s, 149, 14, 7, 4, steel);
-    line(s, 143, 14, 155, 14, grey);
-    fillRect(s, 148, 6, 3, 8, grey);
-    s.set(149, 5, red);
+    // Radar masts on both shoulders.
+    for (int side = 0; side < 2; ++side) {
+        int cx = side ? 149 : 31;
+        fillEllipse(s, cx, 14, 9, 6, charcoal);
+        fillEllipse(s, cx, 14, 7, 4, steel);
+        line(s, cx - 6, 14, cx + 6, 14, grey);
+        fillRect(s, cx - 1, 6, 3, 8, grey);
+        s.set(cx, 5, red);
+    }
 
-    // Main gun: heavy turret on the left shoulder, barrels at the top edge.
-    fillEllipse(s, 32, 21, 15, 12, ink);
-    fillEllipse(s, 31, 20, 14, 11, charcoal);
-    fillEllipse(s, 31, 20, 12, 9, red);
-    const Sprite& gun = tpl("bossGun");
-    for (int y = 0; y < gun.h; ++y)
-        for (int x = 0; x < gun.w; ++x)
-            if (gun.at(x, y) >= 0) s.set(31 - gun.w / 2 + x, y - 1, gun.at(x, y));
+    // Main gun: a twin-barrel turret slung under the left wing, aimed down and to the right,
+    // the way its bullet fans go; the fans leave from between the muzzles, about (35, 79).
+    auto barrel = [&](double x0, double y0, double x1, double y1, double half, int c) {
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        const double nx = (y1 - y0) / len * half, ny = -(x1 - x0) / len * half;
+        fillPoly(s, {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, c);
+    };
+    for (const double side : {2.0, -2.0}) {  // two barrels, each an ink outline round steel
+        const double ox = 0.85 * side, oy = -0.53 * side;
+        barrel(26 + ox, 62 + oy, 37 + ox, 80 + oy, 1.9, ink);
+        barrel(26 + ox, 62 + oy, 36.4 + ox, 79 + oy, 0.9, side > 0 ? steel : grey);
+    }
+    fillEllipse(s, 25, 61, 8, 7, ink);
+    fillEllipse(s, 25, 61, 7, 6, charcoal);
+    fillEllipse(s, 24.5, 60.5, 5, 4, red);
+    fillEllipse(s, 23, 59, 2, 1.5, pink);
     return s;
 }
 

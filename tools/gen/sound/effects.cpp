@@ -19,53 +19,38 @@ std::vector<float> mixVoices(float seconds, const std::vector<Voice>& voices, ui
     return out;
 }
 
-// Rising alarm "woo" repeated four times; every cycle starts and ends silent so the file
-// loops without a click.
+// An alarm "whoop" four times a second: a square wave sweeping up a fifth in every pulse.
+// The game starts the loop in three frames in a row, so three copies a frame (17 ms) apart
+// are what is heard. The gaps are long enough to stay gaps when the copies smear them by two
+// frames, so the sum still pulses; the pitch keeps moving, so the copies never lock in phase
+// and add up alike however far apart the mixer starts them. Every pulse starts and ends
+// silent, so the file loops without a click.
 std::vector<float> warning() {
-    const float cycle = 0.5f;
+    const float cycle = 0.25f;
     std::vector<Voice> voices;
-    for (int k = 0; k < 4; ++k) {
-        Voice tone;
-        tone.start = cycle * k;
-        tone.freq = 520.0f;
-        tone.freqEnd = 1040.0f;
-        tone.sweep = 0.42f;
-        tone.duty = 0.5f;
-        tone.attack = 0.006f;
-        tone.hold = 0.40f;
-        tone.decay = 0.08f;
-        tone.lpStart = tone.lpEnd = 5000.0f;
-        Voice low = tone;
-        low.wave = Wave::Triangle;
-        low.freq *= 0.5f;
-        low.freqEnd *= 0.5f;
-        low.gain = 0.8f;
-        voices.push_back(tone);
-        voices.push_back(low);
+    for (int k = 0; k < 8; ++k) {
+        Voice whoop{Wave::Square, cycle * k, 620.0f, 930.0f, 0.15f};
+        whoop.attack = 0.004f;
+        whoop.hold = 0.13f;
+        whoop.decay = 0.03f;
+        whoop.lpStart = whoop.lpEnd = 6000.0f;
+        voices.push_back(whoop);
     }
-    return mixVoices(cycle * 4, voices, 1);
+    return mixVoices(cycle * 8, voices, 1);
 }
 
 // A burst of chip noise whose clock falls, so the roar darkens as it dies, over a falling
-// thump. Square-edged noise carries a lot of power for its peak, so an explosion is loud
-// while three of them a frame apart still leave room over the music.
+// thump. It is loudest in its first few milliseconds, so it lands with the kill; the roar
+// then fades slowly. Square-edged noise carries a lot of power for its peak, so an explosion
+// is loud while three of them a frame apart still leave room over the music. The low-pass
+// closes faster than the noise clock falls: a slower clock alone would make the roar grow.
 std::vector<float> explosion() {
-    Voice burst{Wave::ChipNoise, 0.0f, 16000.0f, 700.0f, 0.55f};
-    burst.attack = 0.002f;
-    burst.hold = 0.12f;
-    burst.decay = 0.68f;
-    burst.lpStart = 9000.0f;
-    burst.lpEnd = 2500.0f;
-    Voice thump{Wave::Sine, 0.0f, 110.0f, 40.0f, 0.25f};
-    thump.attack = 0.002f;
-    thump.hold = 0.05f;
-    thump.decay = 0.3f;
-    thump.gain = 0.5f;
-    Voice crackle{Wave::MetalNoise, 0.03f, 9000.0f, 2500.0f, 0.3f};
-    crackle.decay = 0.25f;
-    crackle.lpStart = crackle.lpEnd = 4000.0f;
-    crackle.gain = 0.2f;
-    return mixVoices(0.85f, {burst, thump, crackle}, 2);
+    Voice burst{Wave::ChipNoise, 0.0f, 16000.0f, 500.0f, 0.6f};
+    burst.attack = 0.001f;
+    burst.decay = 0.85f;
+    burst.lpStart = 20000.0f;
+    burst.lpEnd = 400.0f;
+    return mixVoices(0.85f, {burst}, 2);
 }
 
 // Inharmonic partials ring like struck metal; a click of bright noise gives the strike.
@@ -223,22 +208,24 @@ std::vector<float> bombLaunch() {
 
 // Where each effect sits in the mix (see effects.h): its loudest 100 ms and the highest
 // peak it may reach, in dBFS. Some sound as three copies a frame apart: the warning is
-// started in every frame it shows and loops, so that sum is what is heard and levelled;
-// three enemies can burst in three frames in a row, so the explosion's three copies
-// together must stay under their own ceiling. The shot sits far down because it repeats
-// under the music all stage long: the stream of shots stays at least 6 dB under the
-// stage tune in every octave from 250 Hz to 12 kHz.
+// started in every frame it shows and loops, so that sum is what is heard and levelled,
+// and its ceiling holds for three copies that happen to start together (the mixer starts a
+// sound at the start of its next buffer, so copies can coincide); three enemies can burst
+// in three frames in a row, so the explosion's three copies together must stay under their
+// own ceiling. The shot sits far down because it repeats under the music all stage long:
+// the stream of shots stays at least 6 dB under the stage tune in every octave from 250 Hz
+// to 12 kHz.
 struct Role {
     const char* name;
     float loudestDb, ceilingDb;
-    bool heardAsThree;     // loudness and peak are those of three copies of the loop
+    bool heardAsThree;     // loudness is that of three copies of the loop a frame apart
     float threeCeilingDb;  // peak of three copies started a frame apart (0 = unchecked)
 };
 
 const Role kRoles[] = {
-    {"warning.wav", -12.5f, -5.0f, true, 0.0f},
+    {"warning.wav", -13.0f, -7.0f, true, 0.0f},
     {"birou.wav", -12.5f, -6.0f, false, 0.0f},
-    {"explosion.wav", -14.5f, -14.0f, false, -4.8f},
+    {"explosion.wav", -14.9f, -14.0f, false, -4.4f},
     {"ボム.wav", -14.5f, -8.0f, false, 0.0f},
     {"syutugeki.wav", -16.0f, -8.0f, false, 0.0f},
     {"pyu-nn.wav", -16.0f, -8.0f, false, 0.0f},
@@ -259,9 +246,8 @@ std::vector<float> threeCopies(const std::vector<float>& s, bool loop) {
 void level(const Role& role, std::vector<float>& s) {
     float gain = 1.0f;
     if (role.heardAsThree) {
-        const std::vector<float> heard = threeCopies(s, true);
-        gain = std::min(fromDb(role.loudestDb) / loudestLevel(heard, 1),
-                        fromDb(role.ceilingDb) / peakLevel(heard));
+        gain = std::min(fromDb(role.loudestDb) / loudestLevel(threeCopies(s, true), 1),
+                        fromDb(role.ceilingDb) / (3.0f * peakLevel(s)));
     } else {
         matchLoudness(s, 1, Measure::Loudest, fromDb(role.loudestDb), fromDb(role.ceilingDb), false);
         if (role.threeCeilingDb < 0.0f)

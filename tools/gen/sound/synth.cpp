@@ -135,6 +135,30 @@ void addEcho(Buffers& out, long delay, float feedback, float level) {
     }
 }
 
+// A tune played once ends where its last sound does: the ring-out that stays 24 dB under
+// the tune's level (the last echoes, the tail of a cymbal) adds little, yet is heard as
+// silence when the game starts the tune again. The last 10 ms fade out, so the cut
+// does not click.
+void endAtItsLastSound(std::vector<float>& stereo) {
+    const long window = kRate / 100;
+    const long frames = static_cast<long>(stereo.size() / 2);
+    const double quiet = rmsLevel(stereo) * std::pow(10.0, -24.0 / 20.0);
+    long end = frames;
+    while (end >= window) {
+        double sum = 0.0;
+        for (long i = 2 * (end - window); i < 2 * end; ++i) sum += stereo[i] * stereo[i];
+        if (std::sqrt(sum / (2 * window)) >= quiet) break;
+        end -= window;
+    }
+    end = std::min(frames, end + window);
+    stereo.resize(2 * end);
+    for (long i = 0; i < std::min(window, end); ++i) {
+        const float fade = static_cast<float>(i) / window;
+        stereo[2 * (end - 1 - i)] *= fade;
+        stereo[2 * (end - 1 - i) + 1] *= fade;
+    }
+}
+
 }  // namespace
 
 double samplesPerTick(const Song& song) {
@@ -166,16 +190,13 @@ std::vector<float> renderSong(const Song& song) {
             b.drums[i % length] += b.drums[i];
         }
         total = length;
-    } else {
-        while (total > length &&
-               std::fabs(b.left[total - 1]) + std::fabs(b.right[total - 1]) + std::fabs(b.drums[total - 1]) < 1e-4f)
-            --total;
     }
     std::vector<float> stereo(2 * total);
     for (long i = 0; i < total; ++i) {
         stereo[2 * i] = b.left[i] + b.drums[i];
         stereo[2 * i + 1] = b.right[i] + b.drums[i];
     }
+    if (!song.loop) endAtItsLastSound(stereo);
     return stereo;
 }
 

@@ -25,14 +25,6 @@ namespace {
 
 const std::string runner = BRELLIMAR_BINARY_DIR "/brellimar2-headless";
 
-// The memory limit of a run; none under the address sanitizer, which reserves terabytes of
-// address space for its shadow.
-#ifdef __SANITIZE_ADDRESS__
-const char* const memoryLimit = "";
-#else
-const char* const memoryLimit = "ulimit -v 2000000\n";
-#endif
-
 std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + "hostile_runner_" + std::to_string(getpid()) + "_" + name;
 }

@@ -16,6 +16,9 @@
 #include "shell/key_script.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
+#ifdef __EMSCRIPTEN__
+#include "main_web.h"
+#endif
 
 // Where an installed game keeps Data/, relative to its executable (set by the build).
 #ifndef BRELLIMAR_INSTALLED_DATA
@@ -46,6 +49,43 @@ unsigned keysOfLastPass(bool gameEnded) {
     return held;
 }
 
+// One run of the game: the replayed script, the recording, and the loop's state.
+struct Session {
+    bool replaying = false;
+    std::vector<KeyScriptLine> script;
+    KeyScriptEnd scriptEnd;
+    long replayLastPass = 0;
+    KeyRecording recording;
+    bool recordingOn = false;
+};
+
+// One pass of the main loop, with the replayed keys before it and the recorded ones after.
+// False once the loop has ended.
+bool playPass(Session& s) {
+    if (s.replaying && framePass >= s.replayLastPass) return false;
+    if (s.replaying) kitSetHeldKeys(keysForPass(s.script, framePass + 1));
+    const bool going = gameFrame();
+    if (s.recordingOn) s.recording.pass(framePass, keysOfLastPass(!going));
+    return going;
+}
+
+// After the loop: the recording's end line, the replay's verdict, the shutdown. Returns the
+// program's exit code.
+int finish(Session& s) {
+    const unsigned long long checksum = gameStateChecksum();
+    if (s.recordingOn) s.recording.finish(framePass, checksum);
+    if (s.replaying && s.scriptEnd.pass) {
+        // The game ended the run itself when it chose EXIT or the script held Escape.
+        bool scriptEscape = false;
+        for (int code : keysForPass(s.script, framePass)) scriptEscape |= code == KEY_INPUT_ESCAPE;
+        const bool endedByGame = currentScene == Quit || scriptEscape;
+        std::fprintf(stderr, "%s\n",
+                     replayVerdict(framePass, checksum, s.scriptEnd.pass, s.scriptEnd.checksum, endedByGame).c_str());
+    }
+    gameShutdown();
+    return gameExitCode();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,18 +96,17 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Version: std::puts("brellimar2 " BRELLIMAR_VERSION); return 0;
     case CommandLine::Action::Play: break;
     }
-    const bool replaying = !line.replayPath.empty();
-    std::vector<KeyScriptLine> script;
-    KeyScriptEnd scriptEnd;
+    // Static: in a web page the loop goes on after main has returned.
+    static Session s;
+    s.replaying = !line.replayPath.empty();
     std::string error;
-    if (replaying && !readKeyScript(line.replayPath, script, error, &scriptEnd)) return badCommandLine(error);
-    const long replayLastPass = scriptEnd.pass   ? scriptEnd.pass
-                                : script.empty() ? 0
-                                                 : script.back().frame;
+    if (s.replaying && !readKeyScript(line.replayPath, s.script, error, &s.scriptEnd)) return badCommandLine(error);
+    s.replayLastPass = s.scriptEnd.pass   ? s.scriptEnd.pass
+                       : s.script.empty() ? 0
+                                          : s.script.back().frame;
 
     // A relative name means the folder the game was started from, not the data folder. A
     // name the finished recording could not take is refused before anything starts.
-    KeyRecording recording;
     std::string recordPath;
     if (!line.recordPath.empty()) {
         if (!kit::absoluteName(line.recordPath, recordPath, error))
@@ -75,7 +114,7 @@ int main(int argc, char** argv) {
         const std::string problem = recordingTargetProblem(recordPath);
         if (!problem.empty()) return badCommandLine("cannot record to " + line.recordPath + ": " + problem);
     }
-    const bool recordingOn = !recordPath.empty() && recording.open(recordPath);
+    s.recordingOn = !recordPath.empty() && s.recording.open(recordPath);
 
     if (!line.dataDir.empty()) {
         if (chdir(line.dataDir.c_str()) != 0) return badCommandLine("cannot enter data folder " + line.dataDir);
@@ -89,28 +128,19 @@ int main(int argc, char** argv) {
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Window);
     kitSetStartupAnswer(line.startupAnswer);
-    kitSetScriptedKeys(replaying);
+    kitSetScriptedKeys(s.replaying);
     if (gameStartup() != 0) return -1;
-    if (recordingOn)
-        recording.comment(std::string("recorded by brellimar2 " BRELLIMAR_VERSION ", started ") +
-                          (kitLastStartupAnswer() == IDYES ? "in full screen" : "in a window"));
+    if (s.recordingOn)
+        s.recording.comment(std::string("recorded by brellimar2 " BRELLIMAR_VERSION ", started ") +
+                            (kitLastStartupAnswer() == IDYES ? "in full screen" : "in a window"));
 
-    bool going = true;
-    while (going && !(replaying && framePass >= replayLastPass)) {
-        if (replaying) kitSetHeldKeys(keysForPass(script, framePass + 1));
-        going = gameFrame();
-        if (recordingOn) recording.pass(framePass, keysOfLastPass(!going));
+#ifdef __EMSCRIPTEN__
+    // The browser calls the page's frames; the passes run from there (main_web.cpp).
+    runInPage([] { return playPass(s); }, [] { return finish(s); }, s.replaying);
+    return 0;
+#else
+    while (playPass(s)) {
     }
-    const unsigned long long checksum = gameStateChecksum();
-    if (recordingOn) recording.finish(framePass, checksum);
-    if (replaying && scriptEnd.pass) {
-        // The game ended the run itself when it chose EXIT or the script held Escape.
-        bool scriptEscape = false;
-        for (int code : keysForPass(script, framePass)) scriptEscape |= code == KEY_INPUT_ESCAPE;
-        const bool endedByGame = currentScene == Quit || scriptEscape;
-        std::fprintf(stderr, "%s\n",
-                     replayVerdict(framePass, checksum, scriptEnd.pass, scriptEnd.checksum, endedByGame).c_str());
-    }
-    gameShutdown();
-    return gameExitCode();
+    return finish(s);
+#endif
 }

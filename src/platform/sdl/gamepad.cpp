@@ -98,6 +98,10 @@ bool gamepadHoldsKey(int scanCode) { return padKeys.holds(scanCode); }
 int gamepadCount() { return static_cast<int>(controllers.size()); }
 
 bool isWindowModeToggle(const SDL_Event& event) {
+#ifdef __EMSCRIPTEN__
+    (void)event;
+    return false;  // a web page goes full screen from its own key handler (index.html)
+#endif
     return event.type == SDL_KEYDOWN && !event.key.repeat &&
            (event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
             event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&

@@ -210,7 +210,13 @@ bool SdlBackend::openVideo() {
     // even where no window manager acts on the full-screen request.
     SDL_DisplayMode desktop;
     const bool full = !windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+#ifdef __EMSCRIPTEN__
+    // A web page's canvas stays 640x480: the page scales it by whole factors, which is
+    // cheaper than the renderer's own enlarging and just as sharp.
+    const Uint32 flags = 0;
+#else
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     window = full ? SDL_CreateWindow(title.c_str(), 0, 0, desktop.w, desktop.h, flags)
                   : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      screenWidth, screenHeight, flags);
@@ -381,6 +387,9 @@ void SdlBackend::copyPresentedFrame() {
 // comes late by more than a few frames (a hitch, a dragged window) restarts the schedule
 // instead of rushing to catch up.
 void SdlBackend::waitForNextFrame() {
+#ifdef __EMSCRIPTEN__
+    return;  // in a web page the browser calls every frame, and main_web.cpp's clock paces it
+#endif
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const std::uint64_t period = freq / 60;
     std::uint64_t now = SDL_GetPerformanceCounter();

@@ -1,6 +1,8 @@
 // The SDL kit's text: the default font (IPAGothic, found through fontconfig, 16 px), fonts
 // made with CreateFontToHandle, the one-pixel edge, and the cache of rasterised strings.
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -17,6 +19,11 @@ constexpr const char* defaultFace = "IPAGothic";
 constexpr int defaultFontSize = 16;
 constexpr std::size_t textCacheLimit = 1024;  // distinct strings kept before the cache starts over
 
+#ifdef __EMSCRIPTEN__
+// A web page has no fontconfig: the page preloads IPAGothic (with its licence) to this path,
+// and every face is drawn with it.
+std::string fontFileFor(const std::string&) { return "/fonts/ipag.ttf"; }
+#else
 // The font file fontconfig picks for a family name; asked once per name.
 std::string fontFileFor(const std::string& family) {
     static std::map<std::string, std::string> known;
@@ -42,6 +49,7 @@ std::string fontFileFor(const std::string& family) {
     known[family] = path;
     return path;
 }
+#endif
 
 // A font file, mapped through the data-file gate once while any face uses it: FreeType
 // reads only the tables and glyphs it needs, so most of the file never comes in.

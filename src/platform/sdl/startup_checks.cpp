@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,13 +42,18 @@ pid_t guardingParent = 0;
 // Runs in every forked child: while the question shows, the child is to die with us.
 void inForkedChild() {
     if (!forkGuarded.load()) return;
+#ifndef __EMSCRIPTEN__  // a web page forks nothing
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     if (getppid() != guardingParent) _exit(1);  // we were gone before the request took hold
 }
 
 }  // namespace
 
 std::string windowProblem(const std::string& drmDevices) {
+#ifdef __EMSCRIPTEN__
+    return "";  // a web page always has its canvas
+#endif
     const std::string chosen = environment("SDL_VIDEODRIVER");
     if (!chosen.empty()) {
         std::string known;

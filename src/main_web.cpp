@@ -1,0 +1,87 @@
+// The game's main loop in a web page. The browser draws at the display's own rate (60, 120,
+// 144 Hz or less); the game steps at 60 passes a second whatever that rate is: pass n is due
+// n/60 s after the clock started, and each display frame runs the passes that are due, four
+// at most. A page that falls further behind (a hidden tab, a slow machine) restarts the clock
+// instead of rushing through the passes it missed.
+//
+// The page (index.html) reads the game's own pass counter, its screen and its renderer
+// through the functions exported below, and learns of the game's end through
+// Module.onGameEnd.
+#include "main_web.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "shell/shell.h"
+
+namespace {
+
+constexpr double passMs = 1000.0 / 60.0;
+constexpr int mostPassesPerFrame = 4;
+// A display frame whose time comes within a quarter pass of the next due pass runs it: the
+// browser's frame times jitter, and at 60 Hz a frame a hair early must not skip its pass.
+constexpr double earlyMs = passMs / 4;
+// A replay in fast mode runs passes for this long in each display frame.
+constexpr double fastBudgetMs = 12.0;
+
+bool (*gamePass)() = nullptr;
+int (*gameFinish)() = nullptr;
+bool fastReplay = false;
+double nextPassAt = -1;
+bool firstFrameShown = false;
+
+const char* rendererName() {
+    for (Uint32 id = 1; id < 8; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+        SDL_RendererInfo info;
+        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) return info.name;
+    }
+    return "none";
+}
+
+// One pass; at the game's end the loop stops and the page is told.
+bool runPass() {
+    if (gamePass()) {
+        if (!firstFrameShown) {
+            firstFrameShown = true;
+            EM_ASM({ console.log("brellimar2: first frame at " + $0.toFixed(0) + " ms, renderer " + UTF8ToString($1)); },
+                   emscripten_get_now(), rendererName());
+        }
+        return true;
+    }
+    const int code = gameFinish();
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, code);
+    return false;
+}
+
+void onDisplayFrame() {
+    const double now = emscripten_get_now();
+    if (fastReplay) {
+        while (emscripten_get_now() - now < fastBudgetMs)
+            if (!runPass()) return;
+        return;
+    }
+    if (nextPassAt < 0 || now - nextPassAt > mostPassesPerFrame * passMs) nextPassAt = now;
+    for (int i = 0; i < mostPassesPerFrame && now >= nextPassAt - earlyMs; ++i) {
+        if (!runPass()) return;
+        nextPassAt += passMs;
+    }
+}
+
+}  // namespace
+
+void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
+    gamePass = pass;
+    gameFinish = finish;
+    fastReplay = replaying && EM_ASM_INT({ return Module.fastReplay ? 1 : 0; });
+    emscripten_set_main_loop(onDisplayFrame, 0, 0);
+}
+
+// For the page and its tests: the game's pass counter, its screen, and the renderer drawing.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double brellimar_passes() { return static_cast<double>(framePass); }
+EMSCRIPTEN_KEEPALIVE int brellimar_scene() { return currentScene; }
+EMSCRIPTEN_KEEPALIVE const char* brellimar_renderer() { return rendererName(); }
+}

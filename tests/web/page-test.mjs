@@ -1,0 +1,238 @@
+// The web page in Debian's headless Chromium, driven by puppeteer-core (which downloads no
+// browser). Checks, in SDL's software renderer unless BRELLIMAR_WEB_RENDERER=webgl:
+//  - the page loads, shows its start screen and starts on a click, with no console error;
+//  - the title screen's pixels equal the native runner's picture of the same screen;
+//  - a key script played as key events goes from the title through the ship select and the
+//    launch to the stage;
+//  - the game runs 60 passes a second over 10 s, counted by the game itself;
+//  - a whole recorded game replayed in the page ends with the native runner's checksum.
+//
+//   node tests/web/page-test.mjs PAGE_DIR NATIVE_BUILD
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, nativeBuild] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!pageDir || !nativeBuild) {
+  console.error('usage: node page-test.mjs PAGE_DIR NATIVE_BUILD');
+  process.exit(2);
+}
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const runner = path.join(nativeBuild, 'brellimar2-headless');
+const renderer = process.env.BRELLIMAR_WEB_RENDERER === 'webgl' ? 'webgl' : 'software';
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'brellimar-web-'));
+let failures = 0;
+const ok = (what) => console.log('ok   ' + what);
+const fail = (what) => { console.log('FAIL ' + what); failures++; };
+
+// The page and the test's own files (/test/...) over HTTP, as a plain static server does.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.txt': 'text/plain' };
+const server = http.createServer((req, res) => {
+  const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = url.startsWith('/test/') ? path.join(work, url.slice(6))
+    : path.join(pageDir, url === '/' ? 'index.html' : url);
+  fs.readFile(file, (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(data);
+  });
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.BRELLIMAR_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--mute-audio', '--disable-gpu-vsync', '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
+  protocolTimeout: 300000,
+});
+
+// A page with its console watched: every error, uncaught exception or failed request counts.
+async function openPage(query) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  const log = { errors: [], lines: [] };
+  page.on('console', (m) => {
+    log.lines.push(m.text());
+    if (m.type() === 'error') log.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => log.errors.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => log.errors.push('request failed: ' + r.url()));
+  page.on('response', (r) => { if (r.status() >= 400) log.errors.push(`HTTP ${r.status()} ${r.url()}`); });
+  const started = Date.now();
+  await page.goto(base + 'index.html?' + query, { waitUntil: 'load' });
+  return { page, log, started };
+}
+
+async function waitFor(page, fn, arg, timeout, what) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 20 }, arg);
+    return true;
+  } catch (e) {
+    fail(`${what} (waited ${timeout / 1000} s; page says: ${await page.$eval('#message', (m) => m.textContent).catch(() => '?')})`);
+    return false;
+  }
+}
+const passes = (page) => page.evaluate(() => Module._brellimar_passes());
+const scene = (page) => page.evaluate(() => Module._brellimar_scene());
+
+// The native runner's picture of pass `pass` on the same data, as a data URL.
+function nativePicture(pass) {
+  const shot = path.join(work, `title-${pass}.png`);
+  const r = spawnSync(runner, ['--data', nativeBuild, '--frames', String(pass), '--screenshot', `${pass}:${shot}`]);
+  if (r.status !== 0) throw new Error('native runner failed: ' + r.stderr);
+  return 'data:image/png;base64,' + fs.readFileSync(shot).toString('base64');
+}
+
+try {
+  // --- load, start screen, start ---
+  const { page, log, started } = await openPage('renderer=' + renderer);
+  if (await waitFor(page, () => document.body.dataset.state === 'ready', null, 120000, 'the page gets ready')) {
+    const readyMs = Date.now() - started;
+    const covered = await page.evaluate(() => {
+      const c = document.getElementById('cover');
+      const px = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+      let lit = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 96) lit++;
+      return { shown: getComputedStyle(c).display !== 'none', lit };
+    });
+    if (covered.shown && covered.lit > 2000) ok(`start screen shown after ${readyMs} ms of loading (${covered.lit} lit pixels)`);
+    else fail(`start screen: shown ${covered.shown}, ${covered.lit} lit pixels`);
+    const clicked = Date.now();
+    await page.mouse.click(400, 300);
+    if (await waitFor(page, () => window.Module._brellimar_passes && Module._brellimar_passes() >= 1, null, 60000, 'the first frame after the click')) {
+      ok(`first frame ${Date.now() - clicked} ms after the click, ${Date.now() - started} ms after the page was opened`);
+    }
+    const used = await page.evaluate(() => Module.UTF8ToString(Module._brellimar_renderer()));
+    const wanted = renderer === 'software' ? 'software' : 'opengles2';
+    if (used === wanted) ok(`renderer: ${used}`); else fail(`renderer ${used}, wanted ${wanted}`);
+
+    // --- the title's pixels against the native runner's ---
+    const pass = 60;
+    await waitFor(page, (p) => Module._brellimar_passes() >= p, pass, 30000, `pass ${pass}`);
+    const compared = await page.evaluate(async (url) => {
+      const img = new Image();
+      img.src = url;
+      await img.decode();
+      const grab = (source) => {
+        const c = document.createElement('canvas');
+        c.width = 640; c.height = 480;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0, 640, 480);
+        return g.getImageData(0, 0, 640, 480).data;
+      };
+      const shown = grab(document.getElementById('canvas'));
+      const atPass = Module._brellimar_passes(), atScene = Module._brellimar_scene();
+      const want = grab(img);
+      // Pure red (the cursor triangle) at a pixel or beside it, in either picture.
+      const red = (px, x, y) => {
+        for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) {
+          const j = ((y + dy) * 640 + x + dx) * 4;
+          if (j >= 0 && j < px.length && px[j] === 255 && px[j + 1] === 0 && px[j + 2] === 0) return true;
+        }
+        return false;
+      };
+      let differ = 0, elsewhere = 0, lit = 0;
+      const where = [];
+      for (let i = 0; i < want.length; i += 4) {
+        let d = 0;
+        for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(want[i + k] - shown[i + k]));
+        if (shown[i] + shown[i + 1] + shown[i + 2] > 96) lit++;
+        if (d <= 2) continue;  // blended edges may round differently (SIMD against plain C)
+        const x = (i / 4) % 640, y = Math.floor(i / 2560);
+        if (red(want, x, y) || red(shown, x, y)) differ++;
+        else elsewhere++;
+        if (where.length < 4) where.push(`(${x},${y}) ${want.slice(i, i + 3)} shown ${shown.slice(i, i + 3)}`);
+      }
+      return { differ, elsewhere, lit, atPass, atScene, where: where.join('; ') };
+    }, nativePicture(pass));
+    // The title picture and the menu's letters must match; the red cursor triangle's edges
+    // come out a pixel apart here and there (SDL's triangle filling, natively against
+    // WebAssembly), a few dozen pixels at most.
+    if (compared.atScene === 0 && compared.elsewhere === 0 && compared.differ <= 64 && compared.lit > 5000)
+      ok(`title at pass ${compared.atPass}: ${compared.lit} lit pixels, the native runner's but for ${compared.differ} pixels on the cursor triangle's edges`);
+    else fail(`title at pass ${compared.atPass} (scene ${compared.atScene}): ${compared.lit} lit pixels; against the native runner's, ${compared.differ} differ on the cursor's edges and ${compared.elsewhere} elsewhere: ${compared.where}`);
+
+    // --- a key script as key events: title -> ship select -> launch -> stage ---
+    // Z on the title; the curtain runs 155 passes; Z twice in the ship select to launch.
+    const script = [[0, 'z', true], [6, 'z', false], [200, 'z', true], [206, 'z', false],
+      [240, 'z', true], [246, 'z', false]];
+    const from = await passes(page);
+    const seen = new Set([await scene(page)]);
+    for (const [at, key, down] of script) {
+      while ((await passes(page)) < from + at) seen.add(await scene(page));
+      if (down) await page.keyboard.down(key); else await page.keyboard.up(key);
+    }
+    const deadline = Date.now() + 60000;
+    while (Date.now() < deadline && (await scene(page)) !== 3) {
+      seen.add(await scene(page));
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    const reached = await scene(page);
+    seen.add(reached);
+    const order = [...seen].join(' -> ');
+    if (reached === 3 && seen.has(1) && seen.has(2)) ok(`key script reached the stage at pass ${await passes(page)} (scenes ${order})`);
+    else fail(`key script ended in scene ${reached} (scenes ${order})`);
+
+    // --- 60 passes a second, counted by the game, over 10 s ---
+    // A loaded machine may stall the browser for longer than the game catches up (four
+    // passes): up to five tries, the one nearest 60 counts. Faster than 60 never passes.
+    let best = null;
+    for (let attempt = 1; attempt <= 5; attempt++) {
+      const r = await page.evaluate(() => new Promise((resolve) => {
+        const p0 = Module._brellimar_passes(), t0 = performance.now();
+        setTimeout(() => resolve({ passes: Module._brellimar_passes() - p0, ms: performance.now() - t0 }), 10000);
+      }));
+      const rate = r.passes / (r.ms / 1000);
+      console.log(`     ${r.passes} passes in ${(r.ms / 1000).toFixed(2)} s: ${rate.toFixed(2)} a second`);
+      if (!best || Math.abs(rate - 60) < Math.abs(best - 60)) best = rate;
+      if (Math.abs(rate - 60) <= 1) break;
+    }
+    if (Math.abs(best - 60) <= 1) ok(`${best.toFixed(2)} game passes a second over 10 s (${renderer} renderer)`);
+    else fail(`${best.toFixed(2)} game passes a second over 10 s (${renderer} renderer), not 60`);
+
+    if (log.errors.length === 0) ok('no console error');
+    else fail('console errors:\n  ' + log.errors.join('\n  '));
+    console.log('     ' + log.lines.filter((l) => l.startsWith('brellimar2:')).join('\n     '));
+    await page.close();
+  }
+
+  // --- a whole recorded game in the page ---
+  // The native runner plays the replay on the page's own data and gives its end pass and
+  // checksum; the page replays the keys with that end line and states its verdict.
+  const keysFile = path.join(root, 'tests/replays/easy_auto_clear.keys');
+  const args = fs.readFileSync(keysFile, 'utf8').match(/^# runner: (.*)$/m)[1].split(/\s+/);
+  const r = spawnSync(runner, ['--input', keysFile, '--data', nativeBuild, ...args, '--state-every', '1'],
+    { maxBuffer: 1 << 30 });
+  if (r.status !== 0) throw new Error('native runner failed: ' + r.stderr);
+  const last = r.stdout.toString().trim().split('\n').pop();
+  const endPass = JSON.parse(last).frame, checksum = JSON.parse(last).checksum;
+  fs.writeFileSync(path.join(work, 'whole.keys'),
+    fs.readFileSync(keysFile, 'utf8').trimEnd() + `\n# end ${endPass} checksum ${checksum}\n`);
+  const whole = await openPage(`renderer=${renderer}&fast&replay=test/whole.keys`);
+  if (await waitFor(whole.page, () => document.body.dataset.state === 'ready', null, 120000, 'the replay page gets ready')) {
+    const t0 = Date.now();
+    await whole.page.mouse.click(400, 300);
+    if (await waitFor(whole.page, () => document.body.dataset.state === 'ended', null, 600000, 'the replayed game ends')) {
+      const verdict = whole.log.lines.find((l) => l.startsWith('replay '));
+      if (verdict === `replay verified at pass ${endPass}`)
+        ok(`whole game replayed in the page: ${verdict}, checksum ${checksum} (${((Date.now() - t0) / 1000).toFixed(0)} s)`);
+      else fail(`whole game replayed in the page: ${verdict}; the native runner ends at pass ${endPass} with ${checksum}`);
+    }
+    if (whole.log.errors.length === 0) ok('no console error in the replay');
+    else fail('console errors in the replay:\n  ' + whole.log.errors.join('\n  '));
+  }
+} catch (e) {
+  fail('page test: ' + (e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(failures ? `page test: ${failures} failure(s)` : 'page test: all passed');
+process.exit(failures ? 1 : 0);

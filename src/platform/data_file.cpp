@@ -14,7 +14,9 @@
 #include <mutex>
 #include <set>
 
+#ifdef BRELLIMAR_ZLIB
 #include <zlib.h>
+#endif
 
 #include "platform/guarded_io.h"
 
@@ -114,6 +116,11 @@ constexpr std::uint64_t maxInflatedChunkBytes = 1u << 20;
 // How many bytes a zlib stream inflates to, counted up to `budget` (one more means "past
 // it"); -1 for a stream that is not zlib or breaks off with an error.
 long long inflatedSize(const unsigned char* data, std::size_t size, std::uint64_t budget) {
+#ifndef BRELLIMAR_ZLIB
+    // Without zlib: the most a deflate stream can grow, about 1032 times its size.
+    (void)data;
+    return static_cast<long long>(std::min<std::uint64_t>(size * std::uint64_t{1032}, budget + 1));
+#else
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return -1;
     stream.next_in = const_cast<unsigned char*>(data);
@@ -131,6 +138,7 @@ long long inflatedSize(const unsigned char* data, std::size_t size, std::uint64_
                                 : -1;
     inflateEnd(&stream);
     return total;
+#endif
 }
 
 // Where the compressed part of a zTXt, iTXt or iCCP chunk starts, or `size` when it has none

@@ -13,7 +13,8 @@ set(BRELLIMAR_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest
 # there (they need fontconfig or the native data generators).
 set(BRELLIMAR_WINDOWS_TEST_SUITES maths combat effects enemies stage shell screens platform)
 set(BRELLIMAR_WINDOWS_TEST_SKIP glyph_coverage_test.cpp offscreen_test.cpp sdl_sound_test.cpp
-  startup_message_test.cpp window_test.cpp)
+  startup_message_test.cpp window_test.cpp
+  hostile_files_test.cpp hostile_start_test.cpp)
 if(NOT EXISTS ${BRELLIMAR_NATIVE_BUILD}/Data/Mapdata.txt OR NOT EXISTS ${BRELLIMAR_NATIVE_BUILD}/icons/brellimar2.ico)
   message(FATAL_ERROR "BRELLIMAR_NATIVE_BUILD must name a built native build folder (Data/, icons/)")
 endif()

@@ -2,12 +2,12 @@
 // start-up, the main loop and the shutdown, recording or replaying the keys when asked.
 // Exit code 0 after a normal end, -1 when the kit cannot start, 2 for a bad command line.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/data_folder.h"
 #include "platform/files.h"
+#include "platform/guarded_io.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "shell/checksum.h"
@@ -106,11 +106,22 @@ int main(int argc, char** argv) {
                        : s.script.empty() ? 0
                                           : s.script.back().frame;
 
-    // A relative name means the folder the game was started from, not the data folder.
-    s.recordingOn = !line.recordPath.empty() && s.recording.open(kit::utf8Of(std::filesystem::absolute(kit::pathOf(line.recordPath))));
+    // A relative name means the folder the game was started from, not the data folder. A
+    // name the finished recording could not take is refused before anything starts.
+    std::string recordPath;
+    if (!line.recordPath.empty()) {
+        if (!kit::absoluteName(line.recordPath, recordPath, error))
+            return badCommandLine("cannot record to " + line.recordPath + ": " + error);
+        const std::string problem = recordingTargetProblem(recordPath);
+        if (!problem.empty()) return badCommandLine("cannot record to " + line.recordPath + ": " + problem);
+    }
+    s.recordingOn = !recordPath.empty() && s.recording.open(recordPath);
 
     if (!line.dataDir.empty()) {
         if (!kit::enterFolder(line.dataDir)) return badCommandLine("cannot enter data folder " + line.dataDir);
+        if (!kit::holdsDataFolder("."))
+            std::fprintf(stderr, "brellimar2: no data folder found in %s (it holds no Data folder): no pictures or sound\n",
+                         line.dataDir.c_str());
     } else {
         // Started from a menu or another folder: work where the data folder is.
         kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);

@@ -22,6 +22,15 @@ inline CommandRun runCommand(const std::string& command, const std::string& erro
     return run;
 }
 
+// A shell line limiting the memory of what it runs next, so a program that regresses into
+// reading without end fails instead of taking the machine; empty under the address
+// sanitizer, which reserves terabytes of address space for its shadow.
+#ifdef __SANITIZE_ADDRESS__
+constexpr const char* memoryLimit = "";
+#else
+constexpr const char* memoryLimit = "ulimit -v 2000000\n";
+#endif
+
 inline bool exitedWith(const CommandRun& run, int code) {
     return WIFEXITED(run.status) && WEXITSTATUS(run.status) == code;
 }

@@ -10,7 +10,12 @@
 #include <mutex>
 #include <set>
 
+#ifdef BRELLIMAR_ZLIB
+#include <zlib.h>
+#endif
+
 #include "platform/files.h"
+#include "platform/guarded_io.h"
 
 namespace kit {
 namespace {
@@ -95,6 +100,90 @@ std::size_t dataSizeLimit(DataKind kind) {
     return 0;
 }
 
+namespace {
+
+// The decoder inflates every compressed text chunk (zTXt, compressed iTXt) and the colour
+// profile (iCCP) it meets, each up to megabytes, however many there are: a few megabytes of
+// such chunks cost it gigabytes. The game's pictures need none, so a few of them, inflating
+// to a small total, are all a picture may hold.
+constexpr int maxCompressedChunks = 4;
+constexpr std::uint64_t maxInflatedChunkBytes = 1u << 20;
+
+// How many bytes a zlib stream inflates to, counted up to `budget` (one more means "past
+// it"); -1 for a stream that is not zlib or breaks off with an error.
+long long inflatedSize(const unsigned char* data, std::size_t size, std::uint64_t budget) {
+#ifndef BRELLIMAR_ZLIB
+    // Without zlib: the most a deflate stream can grow, about 1032 times its size.
+    (void)data;
+    return static_cast<long long>(std::min<std::uint64_t>(size * std::uint64_t{1032}, budget + 1));
+#else
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return -1;
+    stream.next_in = const_cast<unsigned char*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    unsigned char scratch[16384];
+    int result = Z_OK;
+    while (result == Z_OK && stream.total_out <= budget) {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // cut short: what came out counts
+    }
+    const long long total = result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR
+                                ? static_cast<long long>(stream.total_out)
+                                : -1;
+    inflateEnd(&stream);
+    return total;
+#endif
+}
+
+// Where the compressed part of a zTXt, iTXt or iCCP chunk starts, or `size` when it has none
+// (an uncompressed iTXt, or a chunk the decoder skips as malformed).
+std::size_t compressedStart(const char* type, const unsigned char* data, std::size_t size) {
+    const auto* name = static_cast<const unsigned char*>(std::memchr(data, 0, size));
+    if (!name) return size;
+    std::size_t at = static_cast<std::size_t>(name - data) + 1;
+    if (std::memcmp(type, "iTXt", 4) != 0) return at + 1 <= size ? at + 1 : size;  // after the method byte
+    if (at + 2 > size || data[at] != 1) return size;                               // compression flag 0: plain text
+    at += 2;
+    for (int field = 0; field < 2; ++field) {  // language tag, translated keyword
+        const auto* end = static_cast<const unsigned char*>(std::memchr(data + at, 0, size - at));
+        if (!end) return size;
+        at = static_cast<std::size_t>(end - data) + 1;
+    }
+    return at;
+}
+
+// Walks the chunks after IHDR and weighs the compressed ancillary ones. A chunk cut short
+// ends the walk: the decoder then fails on its own, with the file named.
+std::string pngChunksProblem(const unsigned char* bytes, std::size_t size) {
+    int compressed = 0;
+    std::uint64_t inflated = 0;
+    for (std::size_t at = 33; at + 12 <= size;) {
+        const std::uint32_t length = big32(bytes + at);
+        const char* type = reinterpret_cast<const char*>(bytes + at + 4);
+        if (length > size - at - 12) break;
+        const unsigned char* data = bytes + at + 8;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0) {
+            const std::size_t start = compressedStart(type, data, length);
+            if (start < length) {
+                if (++compressed > maxCompressedChunks)
+                    return "PNG with more than " + std::to_string(maxCompressedChunks) + " compressed text or profile chunks";
+                const long long out = inflatedSize(data + start, length - start, maxInflatedChunkBytes - inflated);
+                if (out < 0) return "PNG " + std::string(type, 4) + " chunk that does not inflate";
+                inflated += static_cast<std::uint64_t>(out);
+                if (inflated > maxInflatedChunkBytes)
+                    return "PNG compressed text or profile chunks inflating past " + std::to_string(maxInflatedChunkBytes) + " bytes";
+            }
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return "";
+}
+
+}  // namespace
+
 // Signature, then IHDR as the first chunk: size within maxPictureSide, and a bit depth that
 // goes with the colour type.
 std::string pngProblem(const unsigned char* bytes, std::size_t size) {
@@ -118,10 +207,24 @@ std::string pngProblem(const unsigned char* bytes, std::size_t size) {
     }
     if (!depthFits) return "PNG colour type " + std::to_string(colour) + " with bit depth " + std::to_string(depth);
     if (bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) return "PNG compression, filter or interlace unknown";
-    return "";
+    return pngChunksProblem(bytes, size);
 }
 
-// RIFF/WAVE with a "fmt " chunk before the "data" chunk; integer PCM of 8, 16, 24 or 32 bits
+namespace {
+// A format chunk among the chunks from `at` on (after the sample data, where the decoder
+// no longer looks, but a file with two is refused all the same). Stops quietly at a chunk
+// cut short: the decoder has what it needs by then.
+std::string formatAfter(const unsigned char* bytes, std::size_t size, std::size_t at) {
+    while (at + 8 <= size) {
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0) return "WAV with two format chunks";
+        const std::uint64_t length = little32(bytes + at + 4);
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);
+    }
+    return "";
+}
+}  // namespace
+
+// RIFF/WAVE with one "fmt " chunk before the "data" chunk; integer PCM of 8, 16, 24 or 32 bits
 // or 32-bit float, 1 to 8 channels at 8 to 192 kHz, a block size that matches, and sample
 // data that the file really holds, not more than a sound effect needs once converted.
 std::string wavProblem(const unsigned char* bytes, std::size_t size) {
@@ -137,6 +240,8 @@ std::string wavProblem(const unsigned char* bytes, std::size_t size) {
         const std::size_t body = at + 8;
         const std::size_t left = size - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            // The decoder takes the first format chunk: a second one could only mislead us.
+            if (haveFormat) return "WAV with two format chunks";
             if (length < 16 || length > left) return "WAV format chunk cut short";
             unsigned tag = little16(bytes + body);
             channels = little16(bytes + body + 2);
@@ -161,7 +266,7 @@ std::string wavProblem(const unsigned char* bytes, std::size_t size) {
                 return "WAV claims " + std::to_string(length) + " bytes of samples, the file holds " + std::to_string(left);
             const std::uint64_t converted = length / blockAlign * mixerBytesPerSecond / rate;
             if (converted > maxConvertedSound) return "WAV too long for a sound effect";
-            return "";
+            return formatAfter(bytes, size, body + static_cast<std::size_t>(length) + (length & 1));
         }
         if (length > left) return "WAV chunk cut short";
         at = body + static_cast<std::size_t>(length) + (length & 1);
@@ -196,6 +301,10 @@ bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& b
     bytes.shrink_to_fit();
     refuse(path, kind, problem);
     return false;
+}
+
+void reportUndecodable(const char* path, DataKind kind, const char* why) {
+    refuse(path, kind, "the decoder cannot read it (" + printable(why ? why : "", 160) + ")");
 }
 
 std::FILE* openDataStream(const char* path, DataKind kind) {

@@ -34,4 +34,9 @@ std::string enterDataFolder(const std::string& installed) {
     return enterFolder(home) ? home : "";
 }
 
+bool holdsDataFolder(const std::string& folder) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(std::filesystem::path(folder) / "Data", ignored);
+}
+
 }  // namespace kit

@@ -22,4 +22,8 @@ std::string dataFolderToEnter(const std::string& exeDir, const std::string& inst
 // Called by the game's entry point before the kit starts.
 std::string enterDataFolder(const std::string& installed);
 
+// True when `folder` holds a folder named Data (a link to one counts). Says nothing of its
+// contents: --data takes any Data folder, and reports only a folder that has none.
+bool holdsDataFolder(const std::string& folder);
+
 }  // namespace kit

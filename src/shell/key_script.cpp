@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "shell/key_script.h"
 
-#include "platform/files.h"
+#include "platform/guarded_io.h"
 #include "platform/kit.h"
 
 namespace {
@@ -26,6 +25,9 @@ constexpr KeyName keyNames[] = {
 };
 // clang-format on
 
+// A word of the file as a message quotes it: safe for a terminal, and short.
+std::string quoted(const std::string& word) { return "'" + kit::printable(word) + "'"; }
+
 // A comment whose words read "end FRAME checksum HEX" (the third word decides) is a
 // recording's end line. Returns 0 for any other comment, 1 for a good end line (into
 // `end`), -1 with `error` for a malformed one.
@@ -38,13 +40,13 @@ int readEndLine(const std::string& comment, KeyScriptEnd& end, std::string& erro
     errno = 0;
     end.pass = std::strtol(pass.c_str(), &stop, 10);
     if (pass.empty() || *stop != '\0' || errno != 0 || end.pass < 1) {
-        error = "end line: expected a pass number from 1, got '" + pass + "'";
+        error = "end line: expected a pass number from 1, got " + quoted(pass);
         return -1;
     }
     const bool hexDigits = hex.size() == 16 &&
                            hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
     if (!hexDigits || (words >> extra)) {
-        error = "end line: expected 16 hex digits after 'checksum', got '" + hex + "'";
+        error = "end line: expected 16 hex digits after 'checksum', got " + quoted(hex);
         return -1;
     }
     end.checksum = std::strtoull(hex.c_str(), nullptr, 16);
@@ -92,11 +94,12 @@ std::string keyScriptEndLine(long pass, unsigned long long checksum) {
 
 bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, std::string& error,
                    KeyScriptEnd* endOut) {
-    std::ifstream in(kit::pathOf(path));
-    if (!in) {
-        error = "cannot read key script " + path;
+    std::string bytes, why;
+    if (!kit::readWholeFile(path, keyScriptSizeLimit, bytes, why)) {
+        error = "cannot read key script " + path + ": " + why;
         return false;
     }
+    std::istringstream in(bytes);
     lines.clear();
     KeyScriptEnd recorded;
     std::string text;
@@ -132,7 +135,7 @@ bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, s
         errno = 0;
         const long frame = std::strtol(word.c_str(), &end, 10);
         if (*end != '\0' || errno != 0 || frame < 1) {
-            error = where + "expected a pass number from 1, got '" + word + "'";
+            error = where + "expected a pass number from 1, got " + quoted(word);
             return false;
         }
         if (!lines.empty() && frame <= lines.back().frame) {
@@ -144,8 +147,7 @@ bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, s
         while (words >> word) {
             const int code = scanCodeForKeyName(word);
             if (code < 0) {
-                error = where + "unknown key '" + word +
-                        "' (keys: Escape S LShift Z X Space Up Down Left Right)";
+                error = where + "unknown key " + quoted(word) + " (keys: Escape S LShift Z X Space Up Down Left Right)";
                 return false;
             }
             line.scanCodes.push_back(code);

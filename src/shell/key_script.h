@@ -2,6 +2,7 @@
 // and the game records and replays them in its window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ struct KeyScriptEnd {
     unsigned long long checksum = 0;
 };
 
-// Reads a key script: "FRAME [KEY ...]" per line, '#' starts a comment, frames increase.
+// Largest key script read: a recording writes a short line per change of the held keys, so
+// even hours of play stay far below it.
+constexpr std::size_t keyScriptSizeLimit = 16u << 20;
+
+// Reads a key script (a regular file, at most keyScriptSizeLimit bytes): "FRAME [KEY ...]" per line, '#' starts a comment, frames increase.
 // A comment of the form "# end FRAME checksum HEX" closes a recording: no key line may
 // follow it, and it goes to `end` when given. On failure returns false with a one-line
 // reason in `error`.

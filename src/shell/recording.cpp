@@ -6,21 +6,33 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/guarded_io.h"
 #include "shell/key_script.h"
 
 KeyRecording::~KeyRecording() {
     if (!file) return;
     std::fclose(file);
-    kit::removeFile(temporary);
+    kit::discardFile(temporary);
+}
+
+std::string recordingTargetProblem(const std::string& name) {
+    switch (kit::kindOfName(name)) {
+    case kit::NameKind::Missing:
+    case kit::NameKind::Regular: return "";
+    case kit::NameKind::Folder: return "a folder, not a file";
+    case kit::NameKind::Link: return "a link; name the file itself";
+    case kit::NameKind::Other: return "a device or pipe, not a file";
+    case kit::NameKind::Unknown: break;
+    }
+    return "cannot tell what it is";
 }
 
 bool KeyRecording::open(const std::string& name) {
     path = name;
-    temporary = name + ".part" + std::to_string(kit::processId());
-    file = kit::openFile(temporary, "w");
+    std::string error;
+    file = kit::createBeside(name, temporary, error);
     if (!file) {
-        fail(std::strerror(errno));
+        fail(error);
         return false;
     }
     return true;
@@ -50,17 +62,25 @@ bool KeyRecording::finish(long lastPass, unsigned long long checksum) {
     int error = errno;
     if (std::fclose(file) != 0 && ok) ok = false, error = errno;
     file = nullptr;
-    if (ok && !kit::replaceFile(temporary, path)) ok = false, error = errno;
-    if (!ok) fail(std::strerror(error));
-    return ok;
+    if (!ok) {
+        fail(std::strerror(error));
+        return false;
+    }
+    // The recording is complete: from here on it is never deleted. A name that became
+    // something else than a file during the session is not replaced.
+    std::string problem = recordingTargetProblem(path);
+    if (problem.empty() && kit::moveOnto(temporary, path, problem)) return true;
+    std::fprintf(stderr, "brellimar2: cannot record to %s: %s; the recording is kept in %s\n", path.c_str(),
+                 problem.c_str(), temporary.c_str());
+    return false;
 }
 
-// Reports once, then drops the recording: the game goes on without it.
+// Reports once, then drops the unfinished recording: the game goes on without it.
 void KeyRecording::fail(const std::string& what) {
     std::fprintf(stderr, "brellimar2: cannot record to %s: %s\n", path.c_str(), what.c_str());
     if (file) std::fclose(file);
     file = nullptr;
-    kit::removeFile(temporary);
+    if (!temporary.empty()) kit::discardFile(temporary);
 }
 
 std::string replayVerdict(long lastPass, unsigned long long checksum, long endPass,

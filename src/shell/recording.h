@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <string>
 
+// Why a recording may not be written under `path`, "" when it may: the name must be free or
+// a regular file, never a folder, a link, a device or a pipe (the finished recording takes
+// the name by a rename, which would replace any of these).
+std::string recordingTargetProblem(const std::string& path);
+
 // Writes the keys held in each main-loop pass as a key script: a line whenever the held set
-// changes, the end line when the game ends. The script goes to a temporary file beside its
-// name and takes the name only when complete. The first failure is reported on standard
-// error and ends the recording; the game never notices.
+// changes, the end line when the game ends. The script goes to a new temporary file beside
+// its name (with an existing file's permissions) and takes the name only when complete. The
+// first failure is reported on standard error and ends the recording; the game never
+// notices. A complete recording that cannot take its name stays where it is, and is named.
 class KeyRecording {
 public:
     ~KeyRecording();

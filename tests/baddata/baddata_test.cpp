@@ -114,7 +114,8 @@ struct Case {
     std::function<void(const fs::path& data)> spoil;  // changes the Data/ copy
     Expect expect;
     std::string environment;  // extra variables for the runner, "" for none
-    std::string refused;      // crafted cases: the file the data-file gate must name, once
+    std::string refused;      // crafted cases and the font: a piece of each line on standard
+                              // error (the file refused, the font missing), each said once
 };
 
 // A folder holding Data/ as links to the build's data files, to be spoilt by a case.
@@ -307,7 +308,7 @@ std::vector<Case> cases() {
                        writeBytes(fontRoot + "/none.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
                                                                fontRoot + "/cache</cachedir></fontconfig>\n");
                    },
-                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/none.conf'", ""});
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/none.conf'", "no font file found for IPAGothic"});
     all.push_back({"BrokenFont",
                    [fontRoot](const fs::path&) {
                        fs::create_directories(fontRoot + "/broken");
@@ -320,7 +321,8 @@ std::vector<Case> cases() {
                                                                  "/broken</dir><cachedir>" + fontRoot +
                                                                  "/cache</cachedir></fontconfig>\n");
                    },
-                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/broken.conf'", ""});
+                   Expect::Same, "FONTCONFIG_FILE='" + fontRoot + "/broken.conf'",
+                   "font " + fontRoot + "/broken/ipag.ttf ignored"});
     return all + craftedCases();
 }
 
@@ -346,9 +348,10 @@ TEST_P(BadData, PlaysAndEndsWithZero) {
     if (!c.refused.empty()) {
         const std::vector<std::string> told = readLines(root / "stderr.txt");
         EXPECT_FALSE(told.empty()) << "the refused file is named on standard error";
-        for (const std::string& line : told)
-            EXPECT_TRUE(line.find("ignored:") != std::string::npos && line.find(c.refused) != std::string::npos)
-                << "one line per refused file and nothing else: " << line;
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_NE(told[i].find(c.refused), std::string::npos) << "one line per refused file and nothing else: " << told[i];
+            for (std::size_t j = 0; j < i; ++j) EXPECT_NE(told[i], told[j]) << "said twice";
+        }
     }
     ASSERT_EQ(run.lines.size(), intact.lines.size());
     for (std::size_t i = 0; i < run.lines.size(); ++i) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of this build: `cpack -G DEB` makes brellimar2_VERSION_amd64.deb with
-# the font among its dependencies; its desktop entry and AppStream entry validate; unpacked
+# the font among its dependencies; lintian finds no error in it; the game in it is built
+# hardened; it has the copyright file and changelog; its desktop entry and AppStream entry
+# validate; unpacked
 # with `dpkg-deb -x` into a temporary root, it holds the game in usr/games, the data, the
 # icons 32 to 256 and the manual page, and the game started from there (from an unrelated
 # folder, under Xvfb) finds its data in usr/share/brellimar2, opens its window and ends on
@@ -31,8 +33,36 @@ for needed in fonts-ipafont-gothic libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ima
   grep -q "$needed" <<<"$depends" || fail "$needed missing from Depends"
 done
 
+# lintian, as Debian's archive would run it: any error fails the test; warnings are shown.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+cat "$work/lintian.log"
+errors="$(grep -c '^E: ' "$work/lintian.log")"
+[ "$errors" = 0 ] || fail "lintian reports $errors error(s)"
+echo "lintian: no errors, $(grep -c '^W: ' "$work/lintian.log") warning(s)"
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
+# The game is built hardened: position-independent, relro and bind-now, fortified libc calls
+# and the stack protector.
+game="$root/usr/games/brellimar2"
+elf="$(readelf -hlW --dynamic --dyn-syms "$game")"  # whole, so grep -q ends no pipe early
+grep -q 'Type: *DYN' <<<"$elf" || fail "the game is not position-independent"
+grep -q GNU_RELRO <<<"$elf" || fail "the game has no relro segment"
+grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$elf" || fail "the game is not bound now"
+grep -q '__[a-z_]*_chk@' <<<"$elf" || fail "no fortified libc call in the game"
+grep -q '__stack_chk_fail@' <<<"$elf" || fail "the game has no stack protector"
+# Debian's documentation: the machine-readable copyright file naming the font's licence, and
+# the changelog of this version.
+doc="$root/usr/share/doc/brellimar2"
+[ "$(head -1 "$doc/copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  fail "copyright is not machine-readable"
+grep -q 'IPA-1' "$doc/copyright" || fail "copyright does not name the font's licence"
+changes="$(zcat "$doc/changelog.gz")"
+[[ "$changes" == "brellimar2 ($version) "* ]] || fail "changelog does not start with $version"
+address='<[^@ ]+@[^> ]+>'
+[[ "$(dpkg-deb -f "$deb" Maintainer)" =~ $address ]] || fail "Maintainer has no address"
+status="$(zcat "$root/usr/share/man/man6/brellimar2.6.gz" | sed -n '/^\.SH EXIT STATUS/,$p')"
+grep -qx '\.B 2' <<<"$status" || fail "manual page's EXIT STATUS does not name code 2"
 for f in usr/games/brellimar2 usr/share/brellimar2/Data/Mapdata.txt usr/share/brellimar2/Data/title.png \
          usr/share/applications/brellimar2.desktop usr/share/man/man6/brellimar2.6.gz; do
   [ -s "$root/$f" ] || fail "$f missing from the package"

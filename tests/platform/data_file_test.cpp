@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +87,42 @@ std::string wav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, 
            le32(rate * block) + le16(block) + le16(bits) + "data" + le32(claimed) + std::string(held, '\0');
 }
 
+// A PNG chunk (CRC zeros: not ours to check), and zlib's compression of `text`.
+std::string chunk(const char* type, const std::string& data) { return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0); }
+std::string deflated(const std::string& text) {
+    uLongf size = compressBound(text.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
+    out.resize(size);
+    return out;
+}
+// A small PNG header followed by these chunks and IEND.
+std::string pngWith(const std::vector<std::string>& chunks) {
+    std::string png = pngHeader(16, 16);
+    for (const std::string& c : chunks) png += c;
+    return png + chunk("IEND", "");
+}
+std::string zTXt(std::size_t inflated) { return chunk("zTXt", std::string("Comment\0\0", 9) + deflated(std::string(inflated, 'a'))); }
+std::string iTXt(bool compressed, std::size_t inflated) {
+    const std::string text(inflated, 'a');
+    return chunk("iTXt", std::string("Comment\0", 8) + char(compressed) + '\0' + "en" + '\0' + '\0' +
+                             (compressed ? deflated(text) : text));
+}
+std::string iCCP(std::size_t inflated) { return chunk("iCCP", std::string("ICC\0\0", 5) + deflated(std::string(inflated, 'p'))); }
+
+// Two format chunks: the first (the one the decoder plays) 8 kHz mono 8-bit for 3 MB of
+// samples, far too long once converted; the second a decoy of 192 kHz, 8 channels, 32 bits
+// that makes the same samples look short.
+std::string wavWithDecoy() {
+    auto format = [](std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+        const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+        return std::string("fmt ") + le32(16) + le16(1) + le16(channels) + le32(rate) + le32(rate * block) + le16(block) + le16(bits);
+    };
+    const std::uint32_t samples = 3u << 20;
+    return "RIFF" + le32(4 + 24 + 24 + 8 + samples) + "WAVE" + format(8000, 1, 8) + format(192000, 8, 32) + "data" +
+           le32(samples) + std::string(samples, '\x80');
+}
+
 struct HeaderCase {
     const char* name;
     std::string bytes;
@@ -101,6 +139,17 @@ TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
         {"png depth 16 palette", pngHeader(16, 16, 16, 3), true, "bit depth"},
         {"png cut in the header", pngHeader(16, 16).substr(0, 20), true, "cut short"},
         {"png that is a wav", wav(44100, 1, 16, 2, 2), true, "not a PNG"},
+        {"png with a profile and a few texts", pngWith({iCCP(3000), zTXt(100), iTXt(true, 100), zTXt(100)}), true, ""},
+        {"png with long plain text", pngWith({iTXt(false, 2u << 20), chunk("tEXt", "a\0" + std::string(1u << 20, 'b'))}), true, ""},
+        {"png with five compressed texts", pngWith({zTXt(10), zTXt(10), iTXt(true, 10), zTXt(10), iCCP(10)}), true, "more than 4 compressed"},
+        {"png text inflating to 2 MB", pngWith({zTXt(2u << 20)}), true, "inflating past 1048576"},
+        {"png texts inflating to 1.5 MB together", pngWith({zTXt(600000), iTXt(true, 600000)}), true, "inflating past"},
+        {"png profile inflating to 2 MB", pngWith({iCCP(2u << 20)}), true, "inflating past"},
+        {"png text after the image data", pngHeader(16, 16) + chunk("IDAT", "") + zTXt(2u << 20), true, "inflating past"},
+        {"png text that does not inflate", pngWith({chunk("zTXt", std::string("Comment\0\0xyz", 12))}), true, "does not inflate"},
+        {"png cut inside a chunk", pngWith({zTXt(100)}).substr(0, 40), true, ""},
+        {"wav with a decoy format chunk", wavWithDecoy(), false, "two format chunks"},
+        {"wav with a second format after the samples", wav(44100, 1, 16, 4, 4) + "fmt " + le32(16) + std::string(16, '\0'), false, "two format chunks"},
         {"wav mono 44.1k", wav(44100, 1, 16, 4, 4), false, ""},
         {"wav stereo 8-bit 8k", wav(8000, 2, 8, 4, 4), false, ""},
         {"wav float 192k", wav(192000, 1, 32, 4, 4, 3), false, ""},
@@ -161,6 +210,29 @@ TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     DxLib_End();
     kitUseBackend(KitBackend::Recording);
+}
+
+// A file that passes the gate but that its decoder cannot read is named once, with the
+// decoder's reason, like a refused file (a libpng or mpg123 line of their own may come too).
+TEST(DataFileGate, AFileTheDecoderCannotReadIsNamedOnce) {
+    const std::string picture = writeFile("broken.png", pngWith({chunk("IDAT", "\x78\x9c" + std::string(40, '\x55'))}));
+    const std::string tune = writeFile("broken.mp3", std::string(4000, '\x11'));
+    kitInstallSdlBackends();
+    kitUseBackend(KitBackend::Offscreen);
+    ASSERT_EQ(DxLib_Init(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGraph(picture.c_str(), KIT_FALSE), -1);
+    EXPECT_EQ(LoadGraph(picture.c_str(), KIT_FALSE), -1);
+    EXPECT_EQ(PlayMusic(tune.c_str(), DX_PLAYTYPE_BACK), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    DxLib_End();
+    kitUseBackend(KitBackend::Recording);
+    for (const std::string& line : {"brellimar2: picture " + picture + " ignored: the decoder cannot read it (",
+                                    "brellimar2: tune " + tune + " ignored: the decoder cannot read it ("}) {
+        const auto at = said.find(line);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "named once: " << said;
+    }
 }
 
 // A turned picture is drawn at any allowed size: small ones from the turned-picture cache,

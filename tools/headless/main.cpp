@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/data_folder.h"
 #include "platform/files.h"
+#include "platform/guarded_io.h"
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 #include "runner.h"
@@ -39,6 +40,9 @@ struct RunnerOptions {
     bool enemies = false;  // state lines carry the list of active enemies
     bool verify = false;   // compare the checksum at the script's end line
 };
+
+// The most passes a recording's end line may ask --verify to play: one hour at 60 a second.
+constexpr long maxVerifyPasses = 60L * 60 * 60;
 
 struct BadArgument {
     std::string message;
@@ -116,6 +120,9 @@ int main(int argc, char** argv) {
         std::puts(usage);
         return 0;
     }
+    // SIGINT and SIGTERM end the run at once (nothing here reads the quit event SDL would
+    // make of them).
+    kit::endOnStopSignals();
     RunnerOptions options;
     std::vector<KeyScriptLine> script;
     KeyScriptEnd recordedEnd;
@@ -123,21 +130,30 @@ int main(int argc, char** argv) {
         options = parseArguments(argc, argv);
         // The game finds its files from the working folder, so the runner moves into the data
         // folder; every path given on the command line means the folder it was started from.
-        if (!options.input.empty()) options.input = kit::utf8Of(std::filesystem::absolute(kit::pathOf(options.input)));
-        for (auto& shot : options.screenshots)
-            shot.second = kit::utf8Of(std::filesystem::absolute(kit::pathOf(shot.second)));
         std::string error;
+        auto absolute = [&error](std::string& path) {
+            if (!kit::absoluteName(path, path, error)) throw BadArgument{"cannot use " + path + ": " + error};
+        };
+        if (!options.input.empty()) absolute(options.input);
+        for (auto& shot : options.screenshots) absolute(shot.second);
         if (!options.input.empty() && !readKeyScript(options.input, script, error, &recordedEnd))
             throw BadArgument{error};
         // Verifying plays to the recorded end pass, which --frames may not cut short.
         if (options.verify && recordedEnd.pass == 0)
             throw BadArgument{"--verify needs an --input that ends with '# end FRAME checksum HEX'"};
+        // The file decides how long a verification runs: not past the ceiling.
+        if (options.verify && recordedEnd.pass > maxVerifyPasses)
+            throw BadArgument{"the end line's pass " + std::to_string(recordedEnd.pass) + " lies beyond the " +
+                              std::to_string(maxVerifyPasses) + " passes --verify plays (one hour of play)"};
         if (options.verify && !options.framesGiven) options.frames = recordedEnd.pass;
         if (options.verify && options.frames < recordedEnd.pass)
             throw BadArgument{"--frames " + std::to_string(options.frames) +
                               " stops before the recorded end at pass " + std::to_string(recordedEnd.pass)};
         if (!options.dataDir.empty() && !kit::enterFolder(options.dataDir))
             throw BadArgument{"cannot enter data folder " + options.dataDir};
+        if (!options.dataDir.empty() && !kit::holdsDataFolder("."))
+            std::fprintf(stderr, "brellimar2-headless: no data folder found in %s (it holds no Data folder): no pictures or sound\n",
+                         options.dataDir.c_str());
     } catch (const BadArgument& bad) {
         std::fprintf(stderr, "brellimar2-headless: %s\n", bad.message.c_str());
         return 2;

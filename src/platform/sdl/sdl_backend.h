@@ -51,6 +51,7 @@ struct Picture {
     SDL_Texture* halfOpaque = nullptr;
     int width = 0, height = 0;        // from the file's header until the surface is there
     std::vector<unsigned char> file;  // the checked file, until it is decoded
+    std::string name;                 // its name, for messages
     std::atomic<LateState> state{LateState::Decoded};
     SDL_Surface* decoded = nullptr;  // the decoder's result, for the main thread to take
 };
@@ -67,6 +68,7 @@ struct Font {
     TTF_Font* outline = nullptr;
     bool edge = false;
     std::shared_ptr<const DataMapping> file;  // the faces read from it lazily
+    std::string path;                         // its name, for messages
 };
 
 // A rasterised string, kept white so a colour change only changes the texture's colour mod.
@@ -94,6 +96,7 @@ struct TurnedPicture {
 // thread or, when it is played first, on the spot.
 struct LateSound {
     std::vector<unsigned char> file;  // the checked file, until it is decoded
+    std::string name;                 // its name, for messages
     std::atomic<LateState> state{LateState::Waiting};
     Mix_Chunk* chunk = nullptr;  // the decoder's result, for the main thread to take
 };

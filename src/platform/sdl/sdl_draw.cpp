@@ -35,11 +35,15 @@ void SdlBackend::useColor(KitColor color) {
 namespace {
 
 // The one place a picture file is decoded: the checked bytes of a PNG as an ARGB8888
-// surface, nullptr for a broken one. Safe on any thread (it touches no renderer).
-SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes) {
+// surface, nullptr for a broken one (named once on standard error). Safe on any thread (it
+// touches no renderer).
+SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes, const std::string& file) {
     SDL_Surface* loaded =
         IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
-    if (!loaded) return nullptr;
+    if (!loaded) {
+        reportUndecodable(file.c_str(), DataKind::Picture, IMG_GetError());
+        return nullptr;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     return argb;
@@ -54,7 +58,7 @@ int headerSide(const std::vector<unsigned char>& bytes, int at) {
 void decodeLatePicture(Picture& picture) {
     LateState waiting = LateState::Waiting;
     if (picture.state.compare_exchange_strong(waiting, LateState::Decoding)) {
-        picture.decoded = decodePicture(picture.file);
+        picture.decoded = decodePicture(picture.file, picture.name);
         picture.state.store(picture.decoded ? LateState::Decoded : LateState::Failed);
         return;
     }
@@ -72,6 +76,7 @@ std::shared_ptr<Picture> SdlBackend::loadPicture(const char* file) {
     if (known != pictureFiles.end()) return known->second;
     auto picture = std::make_shared<Picture>();
     if (!readDataFile(file, DataKind::Picture, picture->file)) return nullptr;
+    picture->name = file;
     picture->width = headerSide(picture->file, 16);
     picture->height = headerSide(picture->file, 20);
     picture->state.store(LateState::Waiting);

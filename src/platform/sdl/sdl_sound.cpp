@@ -45,6 +45,7 @@ void decodeLateSound(LateSound& sound) {
     if (sound.state.compare_exchange_strong(waiting, LateState::Decoding)) {
         const int size = static_cast<int>(sound.file.size());
         sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.file.data(), size), 1);
+        if (!sound.chunk) reportUndecodable(sound.name.c_str(), DataKind::Sound, Mix_GetError());
         sound.state.store(sound.chunk ? LateState::Decoded : LateState::Failed);
         return;
     }
@@ -174,10 +175,14 @@ int SdlBackend::loadSoundMem(const char* file, int bufferNum, int) {
     if (mixer) {
         // The mixer converts the checked bytes at once, so they need not outlive the load.
         s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-        if (!s.chunk) return -1;
+        if (!s.chunk) {
+            reportUndecodable(file, DataKind::Sound, Mix_GetError());
+            return -1;
+        }
     } else {
         s.late = std::make_shared<LateSound>();
         s.late->file = std::move(bytes);
+        s.late->name = file;
         lateSounds.push_back(s.late);
     }
     s.rotation.count = soundBufferCount(bufferNum);
@@ -298,6 +303,7 @@ int SdlBackend::startMusic(const char* file, int playType) {
     const bool mp3 = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
     if (source) music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
     if (!music) {
+        if (source) reportUndecodable(file, DataKind::Tune, Mix_GetError());
         brokenTunes.insert(file);
         return -1;
     }

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -79,7 +80,9 @@ Font openFont(const std::string& file, int size, bool edge) {
     if (file.empty()) return f;
     f.file = fontBytes(file);
     if (!f.file) return f;
+    f.path = file;
     f.fill = openFace(*f.file, size);
+    if (!f.fill) reportUndecodable(file.c_str(), DataKind::Font, TTF_GetError());
     if (f.fill && edge) {
         f.outline = openFace(*f.file, size);
         if (f.outline) TTF_SetFontOutline(f.outline, 1);
@@ -113,6 +116,11 @@ void SdlBackend::openFonts() {
     if (fontSearch.started()) fontSearch.finish();
     else fontFile = fontFileFor(defaultFace);
     if (TTF_Init() != 0) return;
+    static bool toldMissing = false;  // once per run, however often the kit starts
+    if (fontFile.empty() && !toldMissing) {
+        std::fprintf(stderr, "brellimar2: no font file found for %s: text is not drawn\n", defaultFace);
+        toldMissing = true;
+    }
     fonts[0] = openFont(fontFile, defaultFontSize, true);
 }
 
@@ -163,7 +171,11 @@ const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, const char
     auto render = [&](TTF_Font* face, SDL_Texture*& texture, int& w, int& h) {
         if (!face || !*text) return;
         SDL_Surface* s = TTF_RenderUTF8_Blended(face, text, white);
-        if (!s) return;
+        if (!s) {
+            // A damaged font opens but fails on its glyphs: said once per file.
+            reportUndecodable(f.path.c_str(), DataKind::Font, "its glyphs cannot be drawn");
+            return;
+        }
         texture = SDL_CreateTextureFromSurface(renderer, s);
         w = s->w;
         h = s->h;

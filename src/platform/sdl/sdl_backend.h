@@ -263,7 +263,7 @@ private:
     void openFonts();
     void closeFonts();
     Font* font(int handle);
-    const TextImage* rasterise(int fontHandle, const Font& f, const char* text);
+    const TextImage* rasterise(int fontHandle, const Font& f, bool edge, const char* text);
     int drawText(int x, int y, const char* text, KitColor color, KitColor edgeColor,
                  int fontHandle);
 

@@ -158,8 +158,8 @@ int SdlBackend::createFontToHandle(const char* face, int size, int, int fontType
 }
 
 // Rasterises a string in white once; later draws only change the textures' colour mod.
-const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, const char* text) {
-    const std::string key = textCacheKey(fontHandle, f.edge, text);
+const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, bool edge, const char* text) {
+    const std::string key = textCacheKey(fontHandle, edge, text);
     auto it = textCache.find(key);
     if (it != textCache.end()) return &it->second;
     if (textCache.size() >= textCacheLimit) {
@@ -183,7 +183,7 @@ const TextImage* SdlBackend::rasterise(int fontHandle, const Font& f, const char
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     };
     render(f.fill, image.fill, image.fillW, image.fillH);
-    if (f.edge) render(f.outline, image.outline, image.outlineW, image.outlineH);
+    if (edge) render(f.outline, image.outline, image.outlineW, image.outlineH);
     ++rasterised;
     return &(textCache[key] = image);
 }
@@ -195,9 +195,9 @@ int SdlBackend::drawText(int x, int y, const char* text, KitColor color, KitColo
     if (!drawing()) return running ? 0 : -1;
     Font* f = font(fontHandle);
     if (!f || !text) return -1;
-    Font drawn = *f;
-    if (fontHandle == 0) drawn.edge = defaultFontType == DX_FONTTYPE_ANTIALIASING_EDGE;
-    const TextImage* image = rasterise(fontHandle, drawn, text);
+    // Not a copy of the font: its file name would allocate in every draw.
+    const bool edge = fontHandle == 0 ? defaultFontType == DX_FONTTYPE_ANTIALIASING_EDGE : f->edge;
+    const TextImage* image = rasterise(fontHandle, *f, edge, text);
     const Uint8 alpha = static_cast<Uint8>(blendMode == DX_BLENDMODE_ALPHA ? blendParam : 255);
     auto put = [&](SDL_Texture* t, KitColor c, int px, int py, int w, int h) {
         if (!t) return;
@@ -207,8 +207,8 @@ int SdlBackend::drawText(int x, int y, const char* text, KitColor color, KitColo
         const SDL_Rect dst{px, py, w, h};
         SDL_RenderCopy(renderer, t, nullptr, &dst);
     };
-    const int inset = drawn.edge ? 1 : 0;
-    if (drawn.edge) put(image->outline, edgeColor, x, y, image->outlineW, image->outlineH);
+    const int inset = edge ? 1 : 0;
+    if (edge) put(image->outline, edgeColor, x, y, image->outlineW, image->outlineH);
     put(image->fill, color, x + inset, y + inset, image->fillW, image->fillH);
     return 0;
 }

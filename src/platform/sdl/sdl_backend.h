@@ -25,6 +25,10 @@
 
 namespace kit {
 
+// Frees what SDL keeps for a thread it did not start (its error text), at the end of a
+// background job; nothing where the job ran on the main thread.
+void endSdlOnThisThread();
+
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 

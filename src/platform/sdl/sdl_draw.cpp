@@ -122,9 +122,10 @@ void SdlBackend::startPictureWork() {
     std::vector<std::shared_ptr<Picture>> list = latePictures;
     pictureWork.start([this, list] {
         for (const auto& picture : list) {
-            if (stopLateWork.load()) return;
+            if (stopLateWork.load()) break;
             decodeLatePicture(*picture);
         }
+        endSdlOnThisThread();
     });
 }
 

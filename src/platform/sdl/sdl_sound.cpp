@@ -77,6 +77,10 @@ bool SdlBackend::openAudio() {
     return ok;
 }
 
+void endSdlOnThisThread() {
+    if (backgroundThreads()) SDL_TLSCleanup();
+}
+
 // Window: the device opens, then the sounds loaded so far are decoded in load order; a
 // sound played before its turn is decoded on the spot. Without threads this runs when the
 // mixer is first needed, and each sound is decoded when first played.
@@ -88,11 +92,13 @@ void SdlBackend::startAudioWork() {
     audioWork.start([this, list] {
         audioOpened = openAudio();
         audioTried.store(true);
-        if (!audioOpened || !backgroundThreads()) return;
-        for (const auto& sound : list) {
-            if (stopLateWork.load()) return;
-            decodeLateSound(*sound);
+        if (audioOpened && backgroundThreads()) {
+            for (const auto& sound : list) {
+                if (stopLateWork.load()) break;
+                decodeLateSound(*sound);
+            }
         }
+        endSdlOnThisThread();
     });
 }
 

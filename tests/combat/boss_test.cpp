@@ -198,7 +198,7 @@ TEST_F(BossTest, ShotsWearItDownWithoutStoppingAndZeroIsNotYetADefeat) {
         EXPECT_EQ(bossHitPoints == 5, c.hit) << c.x << "," << c.y;
         EXPECT_EQ(playerShots[0].active, 1);
         EXPECT_EQ(kitCallLog().size(), c.hit ? 1u : 0u);
-        if (c.hit) {
+        if (c.hit && !kitCallLog().empty()) {
             EXPECT_EQ(kitCallLog()[0], "DrawGraph 200 130 " + handle(bossFlashImage) + " 1");
         }
     }

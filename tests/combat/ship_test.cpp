@@ -162,8 +162,12 @@ TEST_F(ShipTest, HeldAgainstEachEdgeTheShipStaysWhollyInView) {
                         ASSERT_TRUE(x >= 200 && x + 32 <= 440 && y >= 80 && y + 32 <= 400)
                             << what << " frame " << frame << ": ship drawn at " << x << "," << y;
                         if (key != c.key || frame != 200) continue;
-                        if (c.edgeX >= 0) EXPECT_EQ(x, c.edgeX) << what;
-                        if (c.edgeY >= 0) EXPECT_EQ(y, c.edgeY) << what;
+                        if (c.edgeX >= 0) {
+                            EXPECT_EQ(x, c.edgeX) << what;
+                        }
+                        if (c.edgeY >= 0) {
+                            EXPECT_EQ(y, c.edgeY) << what;
+                        }
                         EXPECT_EQ(cameraX, c.cameraX) << what;
                     }
                 }

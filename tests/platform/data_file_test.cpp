@@ -199,7 +199,9 @@ TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadSoundMem(writeFile("1hz.wav", wav(1, 1, 16, 6000, 6000)).c_str(), 3, -1), -1);
     EXPECT_EQ(LoadSoundMem(device("zero.wav", "/dev/zero").c_str(), 3, -1), -1);
-    if (!pipe.empty()) EXPECT_EQ(LoadSoundMem(pipe.c_str(), 3, -1), -1);
+    if (!pipe.empty()) {
+        EXPECT_EQ(LoadSoundMem(pipe.c_str(), 3, -1), -1);
+    }
     EXPECT_EQ(LoadSoundMem(::testing::TempDir().c_str(), 3, -1), -1);  // a folder
     EXPECT_EQ(LoadGraph(writeFile("huge.png", pngHeader(30000, 30000) + be32(2) + "IDAT\x78\x9c" + be32(0)).c_str(),
                         KIT_FALSE),
@@ -317,7 +319,9 @@ TEST(DataFileGate, StageFilesAreStreamedAndNeverBlock) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(loadMapFile(device("zero.txt", "/dev/zero").c_str()), -1);
     EXPECT_EQ(loadEnemyFile(device("random.txt", "/dev/urandom").c_str()), -1);
-    if (!pipe.empty()) EXPECT_EQ(loadMapFile(pipe.c_str()), -1);
+    if (!pipe.empty()) {
+        EXPECT_EQ(loadMapFile(pipe.c_str()), -1);
+    }
     EXPECT_EQ(stageGrid[1].frames[0], 0) << "a refused file leaves the grid as it was";
     EXPECT_EQ(loadEnemyFile(tail.c_str()), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));

@@ -202,7 +202,7 @@ TEST(Runner, EnemyListHoldsEveryActiveSlotAsTypeRolePosition) {
 
 TEST(Runner, RelativePathsMeanTheStartingFolderNotTheDataFolder) {
     const std::string data = tempPath("data_for_paths");
-    std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "'").c_str());
+    ASSERT_EQ(std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "'").c_str()), 0);
     const std::string name = "runner_" + std::to_string(getpid()) + "_relative";
     const std::string here = BRELLIMAR_BINARY_DIR "/";
     std::ofstream(here + name + ".keys") << "3 S\n";
@@ -221,7 +221,7 @@ TEST(Runner, RelativePathsMeanTheStartingFolderNotTheDataFolder) {
 
 TEST(Runner, MissingDataFolderRunsAndEscapeEndsWithZero) {
     const std::string empty = tempPath("empty_data");
-    std::system(("mkdir -p '" + empty + "'").c_str());
+    ASSERT_EQ(std::system(("mkdir -p '" + empty + "'").c_str()), 0);
     const std::string script = writeScript("quit.txt", "30 Escape\n");
     const std::string shot = tempPath("empty.png");
     RunResult r = run("--data '" + empty + "' --input '" + script + "' --frames 100 --state 29 --screenshot 29:'" + shot + "'");

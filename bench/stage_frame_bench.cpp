@@ -17,14 +17,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "sdl_capture.h"
 #include "shell/shell.h"
 #include "worst_stage.h"
@@ -83,8 +83,7 @@ void BareSdl(benchmark::State& state) {
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->ArgName("bomb")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)
-        ->Repetitions(7)->ComputeStatistics("min", smallest);
+    b->ArgName("bomb")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", smallest);
 }
 
 BENCHMARK(Logic)->Apply(configure)->MinTime(0.2);

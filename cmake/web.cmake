@@ -19,7 +19,7 @@ set(web_link_common -sALLOW_MEMORY_GROWTH=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@
 
 # The game: started by the page (callMain) once the data is in and the player has clicked;
 # the data package (made by scripts/build-web) is loaded by the page beside it.
-target_sources(brellimar2 PRIVATE src/main_web.cpp)
+target_sources(brellimar2 PRIVATE src/platform/web/main_web.cpp)
 set_target_properties(brellimar2 PROPERTIES SUFFIX .js)
 target_link_options(brellimar2 PRIVATE ${web_link_common} -sENVIRONMENT=web -sINVOKE_RUN=0
   -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,UTF8ToString -sMAX_WEBGL_VERSION=1)

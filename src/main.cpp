@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_folder.h"
-#include "platform/files.h"
-#include "platform/guarded_io.h"
+#include "platform/fs/data_folder.h"
+#include "platform/fs/files.h"
+#include "platform/fs/guarded_io.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/checksum.h"
 #include "shell/command_line.h"
 #include "shell/key_script.h"
 #include "shell/recording.h"
 #include "shell/shell.h"
 #ifdef __EMSCRIPTEN__
-#include "main_web.h"
+#include "platform/web/main_web.h"
 #endif
 
 // Where an installed game keeps Data/, relative to its executable (set by the build).

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 
 namespace offscreengame {

@@ -8,7 +8,7 @@
 
 #include "shell/key_script.h"
 
-#include "platform/guarded_io.h"
+#include "platform/fs/guarded_io.h"
 #include "platform/kit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/guarded_io.h"
+#include "platform/fs/guarded_io.h"
 #include "shell/key_script.h"
 
 KeyRecording::~KeyRecording() {

@@ -9,7 +9,7 @@
 #include "stage/stage.h"
 
 #include "combat/combat.h"
-#include "platform/data_file.h"
+#include "platform/fs/data_file.h"
 #include "platform/kit.h"
 #include "shell/shell.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/data_folder.h"
+#include "platform/fs/data_folder.h"
 
 namespace {
 

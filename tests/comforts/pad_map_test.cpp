@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/gamepad_map.h"
+#include "platform/kit/gamepad_map.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using kit::PadKeys;
 
 constexpr int keyEscape = 1, keyS = 31, keyLeftShift = 42, keyZ = 44, keyX = 45, keySpace = 57;
 constexpr int keyUp = 200, keyLeft = 203, keyRight = 205, keyDown = 208;
-const std::vector<int> gameKeys = {keyEscape, keyS,  keyLeftShift, keyZ,    keyX,
-                                   keySpace,  keyUp, keyLeft,      keyRight, keyDown};
+const std::vector<int> gameKeys = {keyEscape, keyS, keyLeftShift, keyZ, keyX,
+                                   keySpace, keyUp, keyLeft, keyRight, keyDown};
 
 // The keys a PadKeys holds, among the ones the game reads.
 std::vector<int> held(const PadKeys& pads) {
@@ -29,10 +29,14 @@ TEST(PadMap, EachButtonHoldsItsKeyOnlyWhileDown) {
         PadButton button;
         int key;
     } cases[] = {
-        {PadButton::South, keyZ},        {PadButton::East, keyX},
-        {PadButton::West, keyLeftShift}, {PadButton::Start, keySpace},
-        {PadButton::Back, keyS},         {PadButton::DpadUp, keyUp},
-        {PadButton::DpadDown, keyDown},  {PadButton::DpadLeft, keyLeft},
+        {PadButton::South, keyZ},
+        {PadButton::East, keyX},
+        {PadButton::West, keyLeftShift},
+        {PadButton::Start, keySpace},
+        {PadButton::Back, keyS},
+        {PadButton::DpadUp, keyUp},
+        {PadButton::DpadDown, keyDown},
+        {PadButton::DpadLeft, keyLeft},
         {PadButton::DpadRight, keyRight},
     };
     for (const auto& c : cases) {
@@ -55,11 +59,16 @@ TEST(PadMap, StickDirectionsWithTheDeadZone) {
         int value;
         std::vector<int> keys;
     } cases[] = {
-        {PadAxis::LeftX, 8000, {}},         {PadAxis::LeftX, 8001, {keyRight}},
-        {PadAxis::LeftX, -8000, {}},        {PadAxis::LeftX, -8001, {keyLeft}},
-        {PadAxis::LeftX, 32767, {keyRight}}, {PadAxis::LeftX, -32768, {keyLeft}},
-        {PadAxis::LeftY, -8001, {keyUp}},   {PadAxis::LeftY, 8001, {keyDown}},
-        {PadAxis::LeftY, -32768, {keyUp}},  {PadAxis::LeftY, 0, {}},
+        {PadAxis::LeftX, 8000, {}},
+        {PadAxis::LeftX, 8001, {keyRight}},
+        {PadAxis::LeftX, -8000, {}},
+        {PadAxis::LeftX, -8001, {keyLeft}},
+        {PadAxis::LeftX, 32767, {keyRight}},
+        {PadAxis::LeftX, -32768, {keyLeft}},
+        {PadAxis::LeftY, -8001, {keyUp}},
+        {PadAxis::LeftY, 8001, {keyDown}},
+        {PadAxis::LeftY, -32768, {keyUp}},
+        {PadAxis::LeftY, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -76,8 +85,7 @@ TEST(PadMap, StickLetsGoOnlyWellInsideTheDeadZone) {
     const struct {
         int value;
         bool right;
-    } path[] = {{7000, false}, {9000, true}, {7000, true}, {6001, true}, {6000, false},
-                {7999, false}, {8001, true}, {-9000, false}};
+    } path[] = {{7000, false}, {9000, true}, {7000, true}, {6001, true}, {6000, false}, {7999, false}, {8001, true}, {-9000, false}};
     PadKeys pads;
     pads.connect(0);
     for (const auto& step : path) {

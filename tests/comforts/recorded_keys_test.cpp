@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "virtual_pad.h"
 
 namespace {

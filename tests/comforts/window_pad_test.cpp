@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "virtual_pad.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "effects/effects.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 
@@ -117,8 +117,7 @@ TEST_F(EffectsTest, FragmentDirectionsAndTruncatedOrigin) {
         int angle;
         float dx, dy, distance;
     };
-    const Case cases[] = {{100.0f, 0, 2, 0, 2}, {100.0f, 270, 0, 2, 2}, {100.0f, 180, -2, 0, 2},
-                          {100.7f, 0, 2, 0, 2.7f}};
+    const Case cases[] = {{100.0f, 0, 2, 0, 2}, {100.0f, 270, 0, 2, 2}, {100.0f, 180, -2, 0, 2}, {100.7f, 0, 2, 0, 2.7f}};
     for (const auto& c : cases) {
         fragmentTable[0] = {};
         spawnFragment(c.x, 50.0f, c.angle, 60, 2.0f);

@@ -9,7 +9,7 @@
 #include "combat/combat.h"
 #include "enemies/enemies.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 

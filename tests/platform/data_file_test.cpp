@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_file.h"
-#include "platform/files.h"
+#include "platform/fs/data_file.h"
+#include "platform/fs/files.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "stage/stage.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_file.h"
-#include "platform/files.h"
+#include "platform/fs/data_file.h"
+#include "platform/fs/files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ TEST_F(Offscreen, BoxCoversUpToButNotIncludingTheSecondCorner) {
         int x, y;
         long expected;
     };
-    const Case cases[] = {{10, 10, white}, {19, 14, white}, {20, 14, black}, {19, 15, black},
-                          {9, 10, black},  {10, 9, black},  {30, 35, black}};
+    const Case cases[] = {{10, 10, white}, {19, 14, white}, {20, 14, black}, {19, 15, black}, {9, 10, black}, {10, 9, black}, {30, 35, black}};
     for (const Case& c : cases) EXPECT_EQ(px(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
@@ -106,7 +105,7 @@ TEST_F(Offscreen, AlphaBlendModeDrawsAtHalfOpacityUntilSwitchedBack) {
     DrawBox(0, 0, 10, 10, GetColor(255, 0, 0), KIT_TRUE);
     const int pic = LoadGraph(solidPicture("white2.png", 2, 2, 0xFFFFFFFF).c_str());
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
-    DrawBox(0, 0, 10, 10, GetColor(0, 0, 255), KIT_TRUE);  // over red
+    DrawBox(0, 0, 10, 10, GetColor(0, 0, 255), KIT_TRUE);       // over red
     DrawBox(20, 0, 30, 10, GetColor(255, 255, 255), KIT_TRUE);  // over black
     DrawGraph(40, 0, pic, KIT_FALSE);
     DrawCircle(60, 5, 3, GetColor(255, 255, 255));
@@ -160,7 +159,8 @@ TEST_F(Offscreen, DividedSheetCellsRunRowByRow) {
     // A 2x2 sheet of 1x1 cells: red, green / blue, white.
     int cells[4];
     ASSERT_EQ(LoadDivGraph(writePicture("sheet.png", {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}}).c_str(),
-                           4, 2, 2, 1, 1, cells), 0);
+                           4, 2, 2, 1, 1, cells),
+              0);
     for (int i = 0; i < 4; ++i) DrawGraph(i * 2, 0, cells[i], KIT_TRUE);
     ScreenFlip();
     EXPECT_EQ(px(0, 0), red);

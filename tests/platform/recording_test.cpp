@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
-#include "platform/kit_logic.h"
+#include "platform/kit/kit_backend.h"
+#include "platform/kit/kit_logic.h"
 
 namespace {
 
@@ -103,9 +103,12 @@ TEST(SoundRotation, MovesOnEveryCallAndSkipsAPlayingBuffer) {
         int expectedLast;  // buffer started by the last call, -1 none
     };
     const Case cases[] = {
-        {{false, false, false}, 1, 0}, {{false, false, false}, 3, 2},
-        {{false, false, false}, 4, 0}, {{true, false, false}, 1, -1},
-        {{true, false, false}, 2, 1},  {{false, true, false}, 2, -1},
+        {{false, false, false}, 1, 0},
+        {{false, false, false}, 3, 2},
+        {{false, false, false}, 4, 0},
+        {{true, false, false}, 1, -1},
+        {{true, false, false}, 2, 1},
+        {{false, true, false}, 2, -1},
         {{true, true, true}, 5, -1},
     };
     for (const Case& c : cases) {
@@ -123,8 +126,11 @@ TEST(GetColorValue, ClampsEveryComponent) {
         KitColor expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 0x000000},       {255, 255, 255, 0xFFFFFF}, {300, -5, 128, 0xFF0080},
-        {-1, 256, 1000, 0x00FFFF}, {18, 52, 86, 0x123456},
+        {0, 0, 0, 0x000000},
+        {255, 255, 255, 0xFFFFFF},
+        {300, -5, 128, 0xFF0080},
+        {-1, 256, 1000, 0x00FFFF},
+        {18, 52, 86, 0x123456},
     };
     for (const Case& c : cases) EXPECT_EQ(kit::makeColor(c.r, c.g, c.b), c.expected) << c.r << ' ' << c.g << ' ' << c.b;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 
 namespace {
 

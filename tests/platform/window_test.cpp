@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 
 namespace {
 

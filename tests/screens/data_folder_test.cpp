@@ -2,7 +2,7 @@
 // every tune the music test offers and every effect the sound test numbers actually plays.
 #include <fstream>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 #include "screen_fixture.h"
 
 namespace screentest {

@@ -10,7 +10,7 @@
 
 #include "combat/combat.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "screens/screens.h"
 #include "shell/shell.h"
 

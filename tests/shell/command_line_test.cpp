@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 #include "platform/kit.h"
 #include "shell/command_line.h"
 #include "shell/key_script.h"

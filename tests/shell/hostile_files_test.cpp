@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/guarded_io.h"
+#include "platform/fs/guarded_io.h"
 #include "shell/key_script.h"
 #include "shell/recording.h"
 

@@ -10,7 +10,7 @@
 #include "effects/effects.h"
 #include "enemies/enemies.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 
@@ -145,8 +145,8 @@ TEST_F(ShellTest, FrameRunsInOrderAndMasksThePlayfield) {
     ASSERT_TRUE(gameFrame());
     const std::vector<std::string> names = callNames();
     const std::vector<std::string> expected = {"ProcessMessage", "CheckHitKey", "ClearDrawScreen",
-                                               "CheckHitKey",    "GetColor",    "DrawBox",
-                                               "DrawBox",        "DrawBox",     "DrawBox",
+                                               "CheckHitKey", "GetColor", "DrawBox",
+                                               "DrawBox", "DrawBox", "DrawBox",
                                                "ScreenFlip"};
     EXPECT_EQ(names, expected);
     std::vector<std::string> boxes;

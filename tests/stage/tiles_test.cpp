@@ -6,7 +6,7 @@
 
 #include "combat/combat.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 
@@ -47,12 +47,12 @@ struct ViewCase {
 
 TEST_F(TilesTest, DrawsTheVisibleCellsOnTheirGrid) {
     const ViewCase cases[] = {
-        {0, 4480, 280, 299, 0, 14},    // start of the stage: exactly on the playfield grid
-        {0, 4479, 279, 299, 0, 14},    // one pixel on: the last pixel row of row 279 shows at the top
-        {184, 4480, 280, 299, 11, 26}, // far right: columns 25 and 26 come from the next row
-        {192, 4480, 280, 299, 12, 26}, // the reset's camera
+        {0, 4480, 280, 299, 0, 14},     // start of the stage: exactly on the playfield grid
+        {0, 4479, 279, 299, 0, 14},     // one pixel on: the last pixel row of row 279 shows at the top
+        {184, 4480, 280, 299, 11, 26},  // far right: columns 25 and 26 come from the next row
+        {192, 4480, 280, 299, 12, 26},  // the reset's camera
         {0, 0, 0, 19, 0, 14},
-        {0, -1, 0, 19, 0, 14},         // truncation toward zero: rows 0..19, one pixel lower
+        {0, -1, 0, 19, 0, 14},  // truncation toward zero: rows 0..19, one pixel lower
         {161, 100, 6, 26, 10, 25},
     };
     for (const ViewCase& v : cases) {

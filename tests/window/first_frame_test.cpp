@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "shell/shell.h"
 // Last: Xlib's macros (None, Bool, ...) clash with the test framework.
 #include <SDL_syswm.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "window_test_util.h"
 // Last: it brings in Xlib, whose macros (None, Bool, ...) clash with the test framework.
 #include <SDL_syswm.h>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "window_test_util.h"
 // Last: Xlib's macros (None, Bool, ...) clash with the test framework.
 #include <SDL_syswm.h>
@@ -121,8 +121,8 @@ TEST(WindowScalingOnX, EveryGamePixelComesOutEquallyWideAtAnyWindowSize) {
     std::filesystem::create_directories(BRELLIMAR_BINARY_DIR "/review");
     const int title = LoadGraph(BRELLIMAR_DATA_DIR "/title.png", KIT_FALSE);
     const Size sizes[] = {
-        {1024, 700, 45, 0, 933, 700, false},    // 1.458: smooth only
-        {1280, 960, 0, 0, 1280, 960, true},     // exactly 2
+        {1024, 700, 45, 0, 933, 700, false},      // 1.458: smooth only
+        {1280, 960, 0, 0, 1280, 960, true},       // exactly 2
         {1920, 1080, 240, 0, 1440, 1080, false},  // 2 whole, then 1.125 smoothly
     };
     for (const Size& s : sizes) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_folder.h"
-#include "platform/files.h"
-#include "platform/guarded_io.h"
+#include "platform/fs/data_folder.h"
+#include "platform/fs/files.h"
+#include "platform/fs/guarded_io.h"
 #include "platform/kit.h"
-#include "platform/kit_backend.h"
+#include "platform/kit/kit_backend.h"
 #include "runner.h"
 #include "shell/recording.h"
 #include "shell/shell.h"

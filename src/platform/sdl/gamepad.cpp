@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/gamepad_map.h"
+#include "platform/kit/gamepad_map.h"
 
 namespace kit {
 namespace {

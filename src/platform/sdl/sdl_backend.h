@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/background.h"
-#include "platform/kit_logic.h"
-#include "platform/mapped_file.h"
+#include "platform/fs/mapped_file.h"
+#include "platform/kit/backend.h"
+#include "platform/kit/background.h"
+#include "platform/kit/kit_logic.h"
 
 namespace kit {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/data_file.h"
+#include "platform/fs/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {

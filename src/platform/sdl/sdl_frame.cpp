@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/startup_checks.h"

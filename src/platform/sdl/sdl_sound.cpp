@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/data_file.h"
+#include "platform/fs/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "platform/background.h"
-#include "platform/data_file.h"
-#include "platform/files.h"
-#include "platform/mapped_file.h"
+#include "platform/fs/data_file.h"
+#include "platform/fs/files.h"
+#include "platform/fs/mapped_file.h"
+#include "platform/kit/background.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 // Mapping a data file (see mapped_file.h). The one place that knows how a system maps a
 // file: mmap where there is one; elsewhere the file is read whole through the gate.
-#include "platform/mapped_file.h"
+#include "platform/fs/mapped_file.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>

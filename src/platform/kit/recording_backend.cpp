@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/kit_logic.h"
+#include "platform/kit/backend.h"
+#include "platform/kit/kit_logic.h"
 
 namespace kit {
 namespace {

@@ -1,5 +1,5 @@
 // Shared kit rules: colour packing and clamping, buffer counts, text cache keys.
-#include "platform/kit_logic.h"
+#include "platform/kit/kit_logic.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Background work (see background.h).
-#include "platform/background.h"
+#include "platform/kit/background.h"
 
 #include <system_error>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/kit/backend.h"
 
 namespace kit {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/data_file.h"
+#include "platform/fs/data_file.h"
 
 namespace kit {
 

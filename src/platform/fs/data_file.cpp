@@ -1,6 +1,6 @@
 // The data-file gate (see data_file.h): opening without blocking, the type and size checks,
 // and our own reading of the PNG and WAV headers.
-#include "platform/data_file.h"
+#include "platform/fs/data_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include <zlib.h>
 #endif
 
-#include "platform/files.h"
-#include "platform/guarded_io.h"
+#include "platform/fs/files.h"
+#include "platform/fs/guarded_io.h"
 
 namespace kit {
 namespace {

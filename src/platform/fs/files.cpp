@@ -1,5 +1,5 @@
 // File, path and process calls for Linux and Windows (see files.h).
-#include "platform/files.h"
+#include "platform/fs/files.h"
 
 #include <cerrno>
 #include <cstring>

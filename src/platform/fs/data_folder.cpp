@@ -1,10 +1,10 @@
 // The data folder's search order and the change of working directory (see data_folder.h).
-#include "platform/data_folder.h"
+#include "platform/fs/data_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 
 namespace kit {
 

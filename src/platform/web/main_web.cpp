@@ -7,7 +7,7 @@
 // The page (index.html) reads the game's own pass counter, its screen and its renderer
 // through the functions exported below, and learns of the game's end through
 // Module.onGameEnd.
-#include "main_web.h"
+#include "platform/web/main_web.h"
 
 #include <SDL.h>
 #include <emscripten.h>

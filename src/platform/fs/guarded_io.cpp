@@ -1,6 +1,6 @@
 // The guarded file and signal calls (see guarded_io.h), on POSIX and on Windows. Reading,
 // renaming and deleting go through files.h, which holds both platforms' forms of those.
-#include "platform/guarded_io.h"
+#include "platform/fs/guarded_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
+#include "platform/fs/files.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Pad buttons and the left stick turned into the kit's scan codes, merged over every
 // connected pad. The window backend calls it from its message pump and from CheckHitKey.
-#include "platform/gamepad_map.h"
+#include "platform/kit/gamepad_map.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,8 +5,8 @@
 // instead of rushing through the passes it missed.
 //
 // The page (index.html) reads the game's own pass counter, its screen and its renderer
-// through the functions exported below, and learns of the game's end through
-// Module.onGameEnd.
+// through the functions exported below, and learns of the first frame through
+// Module.onFirstFrame and of the game's end through Module.onGameEnd.
 #include "platform/web/main_web.h"
 
 #include <SDL.h>
@@ -45,8 +45,12 @@ bool runPass() {
     if (gamePass()) {
         if (!firstFrameShown) {
             firstFrameShown = true;
-            EM_ASM({ console.log("brellimar2: first frame at " + $0.toFixed(0) + " ms, renderer " + UTF8ToString($1)); },
-                   emscripten_get_now(), rendererName());
+            EM_ASM(
+                {
+                    console.log("brellimar2: first frame at " + $0.toFixed(0) + " ms, renderer " + UTF8ToString($1));
+                    if (Module.onFirstFrame) Module.onFirstFrame();
+                },
+                emscripten_get_now(), rendererName());
         }
         return true;
     }

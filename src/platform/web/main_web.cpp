@@ -10,6 +10,7 @@
 #include "platform/web/main_web.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include "shell/shell.h"
@@ -83,9 +84,11 @@ void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
     emscripten_set_main_loop(onDisplayFrame, 0, 0);
 }
 
-// For the page and its tests: the game's pass counter, its screen, and the renderer drawing.
+// For the page and its tests: the game's pass counter, its screen, the renderer drawing, and
+// whether a tune plays.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double brellimar_passes() { return static_cast<double>(framePass); }
 EMSCRIPTEN_KEEPALIVE int brellimar_scene() { return currentScene; }
 EMSCRIPTEN_KEEPALIVE const char* brellimar_renderer() { return rendererName(); }
+EMSCRIPTEN_KEEPALIVE int brellimar_music_playing() { return Mix_PlayingMusic(); }
 }

@@ -78,14 +78,16 @@ window.brellimar2Load = (function () {
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !build.build) return Promise.resolve(null);
     return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((reg) => {
-      takeNewBuild(reg.waiting);
-      reg.addEventListener('updatefound', () => {
-        const worker = reg.installing;
+      // A new build installing (the browser may have begun on its own when the page opened).
+      const follow = (worker) => {
         if (!worker) return;
         worker.addEventListener('statechange', () => {
           if (worker.state === 'installed' && navigator.serviceWorker.controller) takeNewBuild(worker);
         });
-      });
+      };
+      takeNewBuild(reg.waiting);
+      follow(reg.installing);
+      reg.addEventListener('updatefound', () => follow(reg.installing));
       return reg;
     }).catch((e) => { console.log('brellimar2: no offline copy: ' + e.message); return null; });
   }

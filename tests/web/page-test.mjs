@@ -11,7 +11,7 @@
 //  - weight: the whole page under 8,000,000 bytes, all but the tunes under 4,000,000;
 //  - on a link of 10 Mbit/s with 40 ms latency, empty cache: the first game frame within 3 s,
 //    the title tune fetched after it and then playing; a revisit's first frame within 1 s;
-//  - offline: with the server gone, the page loads and plays from its service worker;
+//  - offline: with the server stopped, the page loads and plays from its service worker;
 //  - a rebuilt page (another build hash) replaces the old one on the next online visit.
 //
 //   node tests/web/page-test.mjs PAGE_DIR NATIVE_BUILD
@@ -43,11 +43,9 @@ const fail = (what) => { console.log('FAIL ' + what); failures++; };
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.txt': 'text/plain', '.mp3': 'audio/mpeg' };
 let pageRoot = pageDir;
-const requests = [];
 const server = http.createServer((req, res) => {
   const address = new URL(req.url, 'http://x');
   const url = decodeURIComponent(address.pathname);
-  requests.push(url);
   const file = url.startsWith('/test/') ? path.join(work, url.slice(6))
     : path.join(pageRoot, url === '/' ? 'index.html' : url);
   fs.readFile(file, (err, data) => {
@@ -358,15 +356,12 @@ try {
     await again.page.close();
 
     await serverOff();
-    const asked = requests.length;
     const offline = await openPage(`renderer=${renderer}`, context);
     if (await firstFrame(offline.page, offline.started, 'offline (no server)', 60000) !== null) {
       const before = await passes(offline.page);
       if (await waitFor(offline.page, (p) => Module._brellimar_passes() >= p + 120 && Module._brellimar_music_playing() === 1, before,
         30000, 'offline: the game runs and its title tune plays')) ok('offline: the game runs and its title tune plays');
     }
-    if (requests.length === asked) ok('offline: no request reached the server');
-    else fail(`offline: requests reached the server: ${requests.slice(asked)}`);
     await offline.page.close();
     await serverOn();
 

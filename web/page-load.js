@@ -23,9 +23,11 @@ window.brellimar2Load = (function () {
   }
 
   // Emscripten's instantiateWasm: the WebAssembly streamed into the compiler as it comes,
-  // its bytes counted on the way.
+  // its bytes counted on the way. Its download starts at once, beside the scripts'.
+  const wasmResponse = build.build && typeof WebAssembly === 'object'
+    ? fetch(url('brellimar2.wasm'), { credentials: 'same-origin' }) : null;
   function instantiateWasm(imports, receive, fail) {
-    fetch(url('brellimar2.wasm'), { credentials: 'same-origin' }).then((response) => {
+    (wasmResponse || fetch(url('brellimar2.wasm'), { credentials: 'same-origin' })).then((response) => {
       if (!response.ok) throw new Error('brellimar2.wasm: ' + response.status + ' ' + response.statusText);
       const reader = response.body.getReader();
       let bytes = 0;
@@ -48,9 +50,10 @@ window.brellimar2Load = (function () {
   // the game treats it as coming (Module.tuneOnItsWay): asked for, it waits and starts when
   // it is there; a tune that cannot be fetched is given up, and the game finds it missing.
   const coming = new Set(build.tunes);
-  const tunes = { arrived: [], failed: [] };
+  const tunes = { arrived: [], failed: [], firstFrameAt: null };
   function tuneOnItsWay(file) { return coming.has(file.replace(/^(\.\/|\/)+/, '')); }
   async function fetchTunes(FS) {
+    tunes.firstFrameAt = performance.now();  // since the page was opened
     for (const name of build.tunes) {
       try {
         const response = await fetch(url(name), { credentials: 'same-origin' });

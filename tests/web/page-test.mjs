@@ -320,9 +320,17 @@ try {
     if (!await waitFor(page, () => document.body.dataset.state === 'ready', null, 60000, `${what}: the page gets ready`)) return null;
     await page.mouse.click(400, 300);
     if (!await waitFor(page, () => Module._brellimar_passes && Module._brellimar_passes() >= 1, null, 60000, `${what}: the first frame`)) return null;
-    const ms = Date.now() - started;
-    if (ms <= limit) ok(`${what}: first game frame ${ms} ms after the page was opened`);
-    else fail(`${what}: first game frame ${ms} ms after the page was opened, more than ${limit}`);
+    // By the page's own clock, from its opening (the browser's navigation start) to the
+    // first frame; the test's own round trips on a busy machine come on top (said too).
+    const wall = Date.now() - started;
+    if (!await waitFor(page, () => brellimar2Load.tunes.firstFrameAt !== null, null, 10000, `${what}: the first frame's time`)) return null;
+    const ms = Math.round(await page.evaluate(() => brellimar2Load.tunes.firstFrameAt));
+    // Where the time went: each file's start and end, from the page's own clock.
+    console.log('     ' + (await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+      .map((e) => `${decodeURI(e.name.replace(/^.*\//, '')).replace(/\?v=\w+/, '')} ${e.startTime.toFixed(0)}-${e.responseEnd.toFixed(0)}`)
+      .join(', '))));
+    if (ms <= limit) ok(`${what}: first game frame ${ms} ms after the page was opened (${wall} ms as the test saw it)`);
+    else fail(`${what}: first game frame ${ms} ms after the page was opened, more than ${limit} (${wall} ms as the test saw it)`);
     return ms;
   };
   const cold = await openPage(`renderer=${renderer}`, context, slowLink);
@@ -379,7 +387,7 @@ try {
     const deadline = Date.now() + 90000;
     while (Date.now() < deadline) {
       seen = await next.page.evaluate(async () => ({ build: self.brellimar2Build.build,
-        rebuilt: document.documentElement.outerHTML.includes('<!-- rebuilt -->'),
+        rebuilt: [...document.childNodes].some((n) => n.nodeType === Node.COMMENT_NODE && n.data.trim() === 'rebuilt'),
         state: document.body.dataset.state, caches: await caches.keys() })).catch(() => null);
       if (seen && seen.build === newBuild && seen.state === 'ready' && seen.caches.length === 1) break;
       await new Promise((r) => setTimeout(r, 200));

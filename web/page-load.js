@@ -8,6 +8,7 @@ window.brellimar2Load = (function () {
   // The files the first frame waits for, by the bytes each brings.
   const firstFrame = ['brellimar2-data.js', 'brellimar2.js', 'brellimar2.wasm', 'brellimar2.data'];
   const done = {};
+  const shown = { done: 0, total: 0 };  // what the bar shows, for whoever drives the page
   let onProgress = () => {};
 
   function url(name) {
@@ -19,6 +20,8 @@ window.brellimar2Load = (function () {
     done[name] = Math.min(bytes, sizeOf(name) || bytes);
     const total = firstFrame.reduce((sum, n) => sum + sizeOf(n), 0);
     const got = firstFrame.reduce((sum, n) => sum + (done[n] || 0), 0);
+    shown.done = got;
+    shown.total = total;
     onProgress(got, total);
   }
 
@@ -105,7 +108,7 @@ window.brellimar2Load = (function () {
   }
 
   return {
-    build, url, progress, instantiateWasm, tuneOnItsWay, fetchTunes, tunes, registerWorker, watchWorker,
+    build, url, progress, shown, instantiateWasm, tuneOnItsWay, fetchTunes, tunes, registerWorker, watchWorker,
     set onProgress(f) { onProgress = f; },
   };
 })();

@@ -334,6 +334,14 @@ try {
     return ms;
   };
   const cold = await openPage(`renderer=${renderer}`, context, slowLink);
+  // The loading bar: full when the page is ready, over the four files the first frame needs.
+  const barTotal = ['brellimar2-data.js', 'brellimar2.js', 'brellimar2.wasm', 'brellimar2.data']
+    .reduce((n, f) => n + built.files[f].size, 0);
+  if (await waitFor(cold.page, () => document.body.dataset.state === 'ready', null, 60000, 'the slow page gets ready')) {
+    const bar = await cold.page.evaluate(() => brellimar2Load.shown);
+    if (bar.total === barTotal && bar.done === barTotal) ok(`loading bar full at ${bar.done} bytes: the data package, both scripts and the WebAssembly`);
+    else fail(`loading bar at ${bar.done} of ${bar.total} bytes when ready; the first frame's files are ${barTotal}`);
+  }
   if (await firstFrame(cold.page, cold.started, 'empty cache, 10 Mbit/s and 40 ms', 3000) !== null) {
     const title = built.tunes[0];
     const early = await cold.page.evaluate(() => ({ arrived: brellimar2Load.tunes.arrived.length,

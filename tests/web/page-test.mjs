@@ -5,7 +5,14 @@
 //  - a key script played as key events goes from the title through the ship select and the
 //    launch to the stage;
 //  - the game runs 60 passes a second over 10 s, counted by the game itself;
-//  - a whole recorded game replayed in the page ends with the native runner's checksum.
+//  - a whole recorded game replayed in the page ends with the native runner's checksum;
+//  - the option screen's Japanese tune descriptions with the native runner's pixels (the
+//    page's font is cut to the characters the game draws);
+//  - weight: the whole page under 8,000,000 bytes, all but the tunes under 4,000,000;
+//  - on a link of 10 Mbit/s with 40 ms latency, empty cache: the first game frame within 3 s,
+//    the title tune fetched after it and then playing; a revisit's first frame within 1 s;
+//  - offline: with the server stopped, the page loads and plays from its service worker;
+//  - a rebuilt page (another build hash) replaces the old one on the next online visit.
 //
 //   node tests/web/page-test.mjs PAGE_DIR NATIVE_BUILD
 import { spawnSync } from 'node:child_process';
@@ -13,6 +20,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const [pageDir, nativeBuild] = process.argv.slice(2).map((p) => p && path.resolve(p));
@@ -28,21 +36,40 @@ let failures = 0;
 const ok = (what) => console.log('ok   ' + what);
 const fail = (what) => { console.log('FAIL ' + what); failures++; };
 
-// The page and the test's own files (/test/...) over HTTP, as a plain static server does.
+// The page and the test's own files (/test/...) over HTTP, as a plain static server does,
+// with the host's settings the README asks for: compression (gzip) of everything but the
+// tunes and pictures, a year's caching for addresses carrying a file's hash (?v=), none for
+// the rest. `pageRoot` can change (a rebuilt page) and the server can stop (offline).
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.txt': 'text/plain' };
+  '.png': 'image/png', '.txt': 'text/plain', '.mp3': 'audio/mpeg' };
+let pageRoot = pageDir;
 const server = http.createServer((req, res) => {
-  const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const address = new URL(req.url, 'http://x');
+  const url = decodeURIComponent(address.pathname);
   const file = url.startsWith('/test/') ? path.join(work, url.slice(6))
-    : path.join(pageDir, url === '/' ? 'index.html' : url);
+    : path.join(pageRoot, url === '/' ? 'index.html' : url);
   fs.readFile(file, (err, data) => {
     if (err) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    const type = types[path.extname(file)] || 'application/octet-stream';
+    const headers = { 'Content-Type': type,
+      'Cache-Control': address.searchParams.has('v') ? 'public, max-age=31536000, immutable' : 'no-cache' };
+    if (/gzip/.test(req.headers['accept-encoding'] || '') && !/^(audio|image)\//.test(type)) {
+      headers['Content-Encoding'] = 'gzip';
+      data = zlib.gzipSync(data, { level: 6 });
+    }
+    res.writeHead(200, headers);
     res.end(data);
   });
 });
+const sockets = new Set();
+server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const port = server.address().port;
+const base = `http://127.0.0.1:${port}/`;
+async function serverOff() {
+  await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
+}
+async function serverOn() { await new Promise((r) => server.listen(port, '127.0.0.1', r)); }
 
 const browser = await puppeteer.launch({
   executablePath: process.env.BRELLIMAR_CHROMIUM || '/usr/bin/chromium',
@@ -53,8 +80,11 @@ const browser = await puppeteer.launch({
 });
 
 // A page with its console watched: every error, uncaught exception or failed request counts.
-async function openPage(query) {
-  const page = await browser.newPage();
+// The emulated link of a player on 10 Mbit/s with 40 ms latency.
+const slowLink = { download: 10e6 / 8, upload: 10e6 / 8, latency: 40 };
+async function openPage(query, context, link) {
+  const page = await (context || browser).newPage();
+  if (link) await page.emulateNetworkConditions(link);
   await page.setViewport({ width: 800, height: 600 });
   const log = { errors: [], lines: [] };
   page.on('console', (m) => {
@@ -227,6 +257,156 @@ try {
     if (whole.log.errors.length === 0) ok('no console error in the replay');
     else fail('console errors in the replay:\n  ' + whole.log.errors.join('\n  '));
   }
+
+  // --- the option screen's Japanese descriptions against the native runner's pixels ---
+  // The page replays a key script to the music test, steps to the third tune (its
+  // description shows for 300 passes) and pauses there; the frozen picture must be the
+  // native runner's.
+  {
+    const keys = ['60 Down', '61', '70 Z', '71'];
+    for (let i = 0; i < 6; i++) keys.push(`${200 + 20 * i} Down`, `${201 + 20 * i}`);
+    keys.push('400 Right', '401', '460 Right', '461', '500 S', '501', '3000');  // the replay runs on to 3000
+    fs.writeFileSync(path.join(work, 'options.keys'), keys.join('\n') + '\n');
+    const shot = path.join(work, 'options.png');
+    const r = spawnSync(runner, ['--data', nativeBuild, '--input', path.join(work, 'options.keys'),
+      '--frames', '540', '--screenshot', `540:${shot}`]);
+    if (r.status !== 0) throw new Error('native runner failed: ' + r.stderr);
+    const want = 'data:image/png;base64,' + fs.readFileSync(shot).toString('base64');
+    const opt = await openPage(`renderer=${renderer}&replay=test/options.keys`);
+    if (await waitFor(opt.page, () => document.body.dataset.state === 'ready', null, 120000, 'the option page gets ready')) {
+      await opt.page.mouse.click(400, 300);
+      if (await waitFor(opt.page, () => Module._brellimar_passes && Module._brellimar_passes() >= 540, null, 60000, 'option screen pass 540')) {
+        const d = await opt.page.evaluate(async (url) => {
+          const img = new Image();
+          img.src = url;
+          await img.decode();
+          const grab = (source) => {
+            const c = document.createElement('canvas');
+            c.width = 640; c.height = 480;
+            const g = c.getContext('2d');
+            g.drawImage(source, 0, 0, 640, 480);
+            return g.getImageData(0, 0, 640, 480).data;
+          };
+          const shown = grab(document.getElementById('canvas')), want = grab(img);
+          let differ = 0, lit = 0;
+          for (let i = 0; i < want.length; i += 4) {
+            let d = 0;
+            for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(want[i + k] - shown[i + k]));
+            if (d > 2) differ++;
+            if (shown[i] + shown[i + 1] + shown[i + 2] > 96) lit++;
+          }
+          return { differ, lit, scene: Module._brellimar_scene() };
+        }, want);
+        // Only the red cursor triangle may come out a pixel apart on its edges (see the title).
+        if (d.scene === 6 && d.differ <= 64 && d.lit > 3000) ok(`option screen with a tune's Japanese description: the native runner's pixels but for ${d.differ} (${d.lit} lit)`);
+        else fail(`option screen (scene ${d.scene}): ${d.differ} pixels differ from the native runner's, ${d.lit} lit`);
+      }
+    }
+    await opt.page.close();
+  }
+
+  // --- weight ---
+  const manifestText = fs.readFileSync(path.join(pageDir, 'build-manifest.js'), 'utf8');
+  const built = JSON.parse(manifestText.slice(manifestText.indexOf('{'), manifestText.lastIndexOf('}') + 1));
+  const sizes = Object.entries(built.files);
+  const pageBytes = sizes.reduce((n, [, f]) => n + f.size, 0) + manifestText.length;
+  const noTunes = sizes.filter(([n]) => !n.endsWith('.mp3')).reduce((n, [, f]) => n + f.size, 0) + manifestText.length;
+  if (pageBytes < 8e6 && noTunes < 4e6) ok(`weight: the page ${pageBytes} bytes, all but the tunes ${noTunes}`);
+  else fail(`weight: the page ${pageBytes} bytes (at most 8,000,000), all but the tunes ${noTunes} (at most 4,000,000)`);
+
+  // --- a new player on a slow link: cold, then a revisit, then offline ---
+  const context = await browser.createBrowserContext();
+  const firstFrame = async (page, started, what, limit) => {
+    if (!await waitFor(page, () => document.body.dataset.state === 'ready', null, 60000, `${what}: the page gets ready`)) return null;
+    await page.mouse.click(400, 300);
+    if (!await waitFor(page, () => Module._brellimar_passes && Module._brellimar_passes() >= 1, null, 60000, `${what}: the first frame`)) return null;
+    // By the page's own clock, from its opening (the browser's navigation start) to the
+    // first frame; the test's own round trips on a busy machine come on top (said too).
+    const wall = Date.now() - started;
+    if (!await waitFor(page, () => brellimar2Load.tunes.firstFrameAt !== null, null, 10000, `${what}: the first frame's time`)) return null;
+    const ms = Math.round(await page.evaluate(() => brellimar2Load.tunes.firstFrameAt));
+    // Where the time went: each file's start and end, from the page's own clock.
+    console.log('     ' + (await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+      .map((e) => `${decodeURI(e.name.replace(/^.*\//, '')).replace(/\?v=\w+/, '')} ${e.startTime.toFixed(0)}-${e.responseEnd.toFixed(0)}`)
+      .join(', '))));
+    if (ms <= limit) ok(`${what}: first game frame ${ms} ms after the page was opened (${wall} ms as the test saw it)`);
+    else fail(`${what}: first game frame ${ms} ms after the page was opened, more than ${limit} (${wall} ms as the test saw it)`);
+    return ms;
+  };
+  const cold = await openPage(`renderer=${renderer}`, context, slowLink);
+  // The loading bar: full when the page is ready, over the four files the first frame needs.
+  const barTotal = ['brellimar2-data.js', 'brellimar2.js', 'brellimar2.wasm', 'brellimar2.data']
+    .reduce((n, f) => n + built.files[f].size, 0);
+  if (await waitFor(cold.page, () => document.body.dataset.state === 'ready', null, 60000, 'the slow page gets ready')) {
+    const bar = await cold.page.evaluate(() => brellimar2Load.shown);
+    if (bar.total === barTotal && bar.done === barTotal) ok(`loading bar full at ${bar.done} bytes: the data package, both scripts and the WebAssembly`);
+    else fail(`loading bar at ${bar.done} of ${bar.total} bytes when ready; the first frame's files are ${barTotal}`);
+  }
+  if (await firstFrame(cold.page, cold.started, 'empty cache, 10 Mbit/s and 40 ms', 3000) !== null) {
+    const title = built.tunes[0];
+    const early = await cold.page.evaluate(() => ({ arrived: brellimar2Load.tunes.arrived.length,
+      playing: Module._brellimar_music_playing() }));
+    const t0 = Date.now();
+    if (await waitFor(cold.page, (t) => brellimar2Load.tunes.arrived[0] === t && Module._brellimar_music_playing() === 1,
+      title, 30000, 'the title tune arrives and plays')) {
+      ok(`title tune ${title}: ${early.arrived} tunes in at the first frame (music playing ${early.playing}), then fetched first and playing ${Date.now() - t0} ms later`);
+    }
+    if (await waitFor(cold.page, (n) => brellimar2Load.tunes.arrived.length === n, built.tunes.length, 60000, 'every tune arrives')) {
+      const order = await cold.page.evaluate(() => brellimar2Load.tunes.arrived);
+      if (JSON.stringify(order) === JSON.stringify(built.tunes)) ok(`all ${order.length} tunes fetched after the first frame, in order`);
+      else fail(`tunes arrived in the order ${order}`);
+    }
+    // The service worker has the whole build once it is active.
+    const kept = await cold.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return caches.keys();
+    });
+    if (kept.length === 1 && kept[0] === 'brellimar2-' + built.build) ok(`service worker keeps the build in ${kept[0]}`);
+    else fail(`service worker caches: ${kept}`);
+    if (cold.log.errors.length === 0) ok('no console error on the slow link');
+    else fail('console errors on the slow link:\n  ' + cold.log.errors.join('\n  '));
+    await cold.page.close();
+
+    const again = await openPage(`renderer=${renderer}`, context, slowLink);
+    await firstFrame(again.page, again.started, 'revisit on the same link', 1000);
+    await again.page.close();
+
+    await serverOff();
+    const offline = await openPage(`renderer=${renderer}`, context);
+    if (await firstFrame(offline.page, offline.started, 'offline (no server)', 60000) !== null) {
+      const before = await passes(offline.page);
+      if (await waitFor(offline.page, (p) => Module._brellimar_passes() >= p + 120 && Module._brellimar_music_playing() === 1, before,
+        30000, 'offline: the game runs and its title tune plays')) ok('offline: the game runs and its title tune plays');
+    }
+    await offline.page.close();
+    await serverOn();
+
+    // A rebuilt page: another index.html, so another build hash, on the same server.
+    const rebuilt = path.join(work, 'rebuilt');
+    fs.cpSync(pageDir, rebuilt, { recursive: true });
+    fs.appendFileSync(path.join(rebuilt, 'index.html'), '<!-- rebuilt -->\n');
+    const m = spawnSync('python3', [path.join(root, 'tools/web/manifest.py'), rebuilt, ...built.tunes.slice(0, 2)]);
+    if (m.status !== 0) throw new Error('manifest: ' + m.stderr);
+    const newText = fs.readFileSync(path.join(rebuilt, 'build-manifest.js'), 'utf8');
+    const newBuild = JSON.parse(newText.slice(newText.indexOf('{'), newText.lastIndexOf('}') + 1)).build;
+    pageRoot = rebuilt;
+    const next = await openPage(`renderer=${renderer}`, context);
+    let seen = null;
+    const deadline = Date.now() + 90000;
+    while (Date.now() < deadline) {
+      seen = await next.page.evaluate(async () => ({ build: self.brellimar2Build.build,
+        rebuilt: [...document.childNodes].some((n) => n.nodeType === Node.COMMENT_NODE && n.data.trim() === 'rebuilt'),
+        state: document.body.dataset.state, caches: await caches.keys() })).catch(() => null);
+      if (seen && seen.build === newBuild && seen.state === 'ready' && seen.caches.length === 1) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    if (seen && seen.build === newBuild && seen.rebuilt && seen.caches.join() === 'brellimar2-' + newBuild)
+      ok(`rebuilt page: build ${built.build} replaced by ${newBuild} on the next visit, old files gone`);
+    else fail(`rebuilt page: wanted build ${newBuild} alone, saw ${JSON.stringify(seen)}`);
+    await next.page.close();
+    pageRoot = pageDir;
+  }
+  await context.close();
 } catch (e) {
   fail('page test: ' + (e.stack || e));
 } finally {

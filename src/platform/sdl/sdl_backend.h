@@ -230,7 +230,7 @@ private:
     std::unordered_map<int, Sound> sounds;
     std::vector<std::shared_ptr<LateSound>> lateSounds;
     Mix_Music* music = nullptr;
-    std::string musicAsked;  // window: a tune asked for before the device was open
+    std::string musicAsked;  // window: a tune asked for before the device was open (or the page had it)
     int musicAskedType = 0;
     std::set<std::string> brokenTunes;
 
@@ -276,6 +276,7 @@ private:
     void closeAudio();
     void startAudioWork();
     bool mixerReady(bool wait);
+    void startArrivedTune();
     Mix_Chunk* soundChunk(Sound& sound);
     int startMusic(const char* file, int playType);
 };

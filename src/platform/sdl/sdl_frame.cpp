@@ -316,7 +316,8 @@ int SdlBackend::screenFlip() {
 
 // Window, after each present: the first one starts what the first frame did not need (the
 // pads, the sound device and the sounds, the pictures not drawn yet); every later one takes
-// what that work has finished: the sound device, and one decoded picture.
+// what that work has finished: the sound device, a tune that has arrived, and one decoded
+// picture.
 void SdlBackend::afterFirstFrame() {
     if (!firstFrameShown) {
         firstFrameShown = true;
@@ -326,6 +327,7 @@ void SdlBackend::afterFirstFrame() {
         return;
     }
     mixerReady(!musicAsked.empty() && !backgroundThreads());
+    startArrivedTune();
     takeOnePicture();
 }
 

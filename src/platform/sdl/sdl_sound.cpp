@@ -11,6 +11,10 @@
 #include <string>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/fs/data_file.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -51,6 +55,16 @@ void decodeLateSound(LateSound& sound) {
     }
     while (sound.state.load() == LateState::Decoding) std::this_thread::yield();  // the other thread has it
 }
+
+#ifdef __EMSCRIPTEN__
+// In a web page the tunes come after the first frame (the page fetches them in the
+// background): whether the page still expects this one.
+bool tuneOnItsWay(const char* file) {
+    return EM_ASM_INT({ return Module.tuneOnItsWay && Module.tuneOnItsWay(UTF8ToString($0)) ? 1 : 0; }, file) != 0;
+}
+#else
+bool tuneOnItsWay(const char*) { return false; }
+#endif
 
 }  // namespace
 
@@ -297,9 +311,16 @@ SDL_RWops* boundedStream(std::FILE* file, std::size_t size) {
 }  // namespace
 
 // The tune streams from its file, so the file stays open until the music is freed. A
-// ".mp3" name goes to the MP3 decoder only, as loading by name would.
+// ".mp3" name goes to the MP3 decoder only, as loading by name would. A tune the page is
+// still fetching waits as the asked tune (counting as playing, as before the device opens)
+// and starts when it is there; nothing waits for it.
 int SdlBackend::startMusic(const char* file, int playType) {
     if (brokenTunes.count(file)) return -1;
+    if (tuneOnItsWay(file)) {
+        musicAsked = file;
+        musicAskedType = playType;
+        return 0;
+    }
     std::size_t size = 0;
     const int fd = openDataFile(file, DataKind::Tune, size);
     std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
@@ -315,6 +336,14 @@ int SdlBackend::startMusic(const char* file, int playType) {
     }
     if (Mix_PlayMusic(music, playType == DX_PLAYTYPE_LOOP ? -1 : 1) != 0) return -1;
     return 0;
+}
+
+// Window, every frame: the asked tune starts once the page has it (or has given up on it).
+void SdlBackend::startArrivedTune() {
+    if (!audioTaken || !audioOpen || musicAsked.empty() || tuneOnItsWay(musicAsked.c_str())) return;
+    const std::string file = musicAsked;
+    musicAsked.clear();
+    startMusic(file.c_str(), musicAskedType);
 }
 
 int SdlBackend::checkMusic() {

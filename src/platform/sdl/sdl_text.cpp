@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <map>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 #include <string>
 
 #include "platform/fs/data_file.h"
@@ -29,9 +32,14 @@ std::string fontFileFor(const std::string&) {
     return file;
 }
 #elif defined(__EMSCRIPTEN__)
-// A web page has no fontconfig: the page preloads IPAGothic (with its licence) to this path,
-// and every face is drawn with it.
-std::string fontFileFor(const std::string&) { return "/fonts/ipag.ttf"; }
+// No fontconfig here: every face is drawn with IPAGothic from fonts/ipag.ttf in the data
+// folder (the folder holding Data/, where the game has moved). The page preloads it there
+// with its licence; the runner under node finds it there among the host's files, or has no
+// font file (then text is not drawn, and that is said once).
+std::string fontFileFor(const std::string&) {
+    static const std::string file = access("fonts/ipag.ttf", R_OK) == 0 ? "fonts/ipag.ttf" : "";
+    return file;
+}
 #else
 // The font file fontconfig picks for a family name; asked once per name.
 std::string fontFileFor(const std::string& family) {

@@ -5,11 +5,12 @@
 // instead of rushing through the passes it missed.
 //
 // The page (index.html) reads the game's own pass counter, its screen and its renderer
-// through the functions exported below, and learns of the game's end through
-// Module.onGameEnd.
+// through the functions exported below, and learns of the first frame through
+// Module.onFirstFrame and of the game's end through Module.onGameEnd.
 #include "platform/web/main_web.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include "shell/shell.h"
@@ -45,8 +46,12 @@ bool runPass() {
     if (gamePass()) {
         if (!firstFrameShown) {
             firstFrameShown = true;
-            EM_ASM({ console.log("brellimar2: first frame at " + $0.toFixed(0) + " ms, renderer " + UTF8ToString($1)); },
-                   emscripten_get_now(), rendererName());
+            EM_ASM(
+                {
+                    console.log("brellimar2: first frame at " + $0.toFixed(0) + " ms, renderer " + UTF8ToString($1));
+                    if (Module.onFirstFrame) Module.onFirstFrame();
+                },
+                emscripten_get_now(), rendererName());
         }
         return true;
     }
@@ -79,9 +84,11 @@ void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
     emscripten_set_main_loop(onDisplayFrame, 0, 0);
 }
 
-// For the page and its tests: the game's pass counter, its screen, and the renderer drawing.
+// For the page and its tests: the game's pass counter, its screen, the renderer drawing, and
+// whether a tune plays.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double brellimar_passes() { return static_cast<double>(framePass); }
 EMSCRIPTEN_KEEPALIVE int brellimar_scene() { return currentScene; }
 EMSCRIPTEN_KEEPALIVE const char* brellimar_renderer() { return rendererName(); }
+EMSCRIPTEN_KEEPALIVE int brellimar_music_playing() { return Mix_PlayingMusic(); }
 }

@@ -17,6 +17,8 @@
     ['S', 'KeyS'], ['Escape', 'Escape'],
   ];
   const keyAliases = {lshift: 'left shift', shift: 'left shift'};
+  // Key names of two words ("Left Shift", "Keypad Enter"), kept together.
+  const twoWords = /\b(Left|Right|Keypad|Page|Caps|Num|Scroll|Print)\s+(\S+)/gi;
 
   // The name of a place on a US keyboard as the game knows it (SDL's names).
   function usName(code) {
@@ -77,7 +79,8 @@
       if (eq < 0 || /^\s*#/.test(line)) continue;
       let key = line.slice(0, eq).trim().toLowerCase();
       key = keyAliases[key] || key;
-      const words = line.slice(eq + 1).trim().split(/\s+/).filter((w) => w && !/^pad:/i.test(w));
+      const words = line.slice(eq + 1).trim().replace(twoWords, '$1\u0001$2').split(/\s+/)
+        .filter((w) => w && !/^pad:/i.test(w)).map((w) => w.replace('\u0001', ' '));
       if (key in names && words.length) names[key] = words;
     }
     return names;

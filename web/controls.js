@@ -35,8 +35,10 @@
   }
 
   let layout = null;  // code -> label, when the browser tells
+  // A browser that takes long to answer (or never does) is treated as one without a map.
   const ready = (navigator.keyboard && navigator.keyboard.getLayoutMap
-    ? navigator.keyboard.getLayoutMap().then((map) => { layout = map; }).catch(() => {})
+    ? Promise.race([navigator.keyboard.getLayoutMap().then((map) => { layout = map; }).catch(() => {}),
+      new Promise((resolve) => setTimeout(resolve, 1000))])
     : Promise.resolve());
 
   // A place named as printed on this keyboard (the US name where the layout is not known).

@@ -10,6 +10,7 @@
 #include "platform/fs/guarded_io.h"
 #include "platform/kit.h"
 #include "platform/kit/kit_backend.h"
+#include "platform/sdl/player_controls.h"
 #include "shell/checksum.h"
 #include "shell/command_line.h"
 #include "shell/key_script.h"
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::Bad: return badCommandLine(line.error);
-    case CommandLine::Action::Help: std::fputs(commandLineUsage, stdout); return 0;
+    case CommandLine::Action::Help:
+        std::fputs(commandLineUsage, stdout);
+        std::fputs(kit::controlsHelp().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Controls: std::fputs(kit::controlsReport().c_str(), stdout); return 0;
     case CommandLine::Action::Version: std::puts("brellimar2 " BRELLIMAR_VERSION); return 0;
     case CommandLine::Action::Play: break;
     }

@@ -7,6 +7,7 @@ const char* const commandLineUsage =
     "usage: brellimar2 [--window | --fullscreen] [--data DIR] [--record FILE | --replay FILE]\n"
     "  -h, --help       print this help and exit\n"
     "  --version        print the version and exit\n"
+    "  --controls       print the keys and pad buttons of every game key, and the controls file\n"
     "  --window         start in a window, without the start-up question\n"
     "  --fullscreen     start in full screen, without the start-up question\n"
     "  --data DIR       use the Data/ folder inside DIR\n"
@@ -15,7 +16,7 @@ const char* const commandLineUsage =
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    bool help = false, version = false, window = false, fullScreen = false;
+    bool help = false, version = false, controls = false, window = false, fullScreen = false;
     auto bad = [&line](const std::string& why) {
         if (line.action != CommandLine::Action::Bad) line.error = why;
         line.action = CommandLine::Action::Bad;
@@ -38,6 +39,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         };
         bool* flag = option == "--help" || option == "-h" ? &help
                      : option == "--version"              ? &version
+                     : option == "--controls"             ? &controls
                      : option == "--window"               ? &window
                      : option == "--fullscreen"           ? &fullScreen
                                                           : nullptr;
@@ -54,6 +56,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (line.action == CommandLine::Action::Bad) return line;
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
+    else if (controls) line.action = CommandLine::Action::Controls;
     line.startupAnswer = window       ? IDNO
                          : fullScreen ? IDYES
                                       : 0;

@@ -142,4 +142,32 @@ TEST(PadMap, APressReleasedWithinAFrameCountsForThatFrame) {
     EXPECT_TRUE(held(pads).empty());
 }
 
+// A player's controls move buttons: Y fires, A does nothing, B is both Space and Left
+// Shift (never read together); a tap of a moved button still counts for its frame.
+TEST(PadMap, ButtonsFollowThePlayersControls) {
+    PadKeys pads;
+    pads.setButtonKeys(PadButton::North, {keyZ});
+    pads.setButtonKeys(PadButton::South, {});
+    pads.setButtonKeys(PadButton::East, {keySpace, keyLeftShift});
+    pads.connect(0);
+    const struct {
+        PadButton button;
+        std::vector<int> keys;
+    } cases[] = {
+        {PadButton::North, {keyZ}},
+        {PadButton::South, {}},
+        {PadButton::East, {keyLeftShift, keySpace}},
+        {PadButton::Back, {keyS}},  // not moved: its default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        pads.button(0, c.button, true);
+        EXPECT_EQ(held(pads), c.keys);
+        pads.button(0, c.button, false);
+        EXPECT_EQ(held(pads), c.keys);  // tapped within the frame
+        pads.newFrame();
+        EXPECT_TRUE(held(pads).empty());
+    }
+}
+
 }  // namespace

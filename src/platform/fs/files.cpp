@@ -2,6 +2,7 @@
 #include "platform/fs/files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -104,6 +105,12 @@ std::string executablePath() {
 
 long processId() { return _getpid(); }
 
+std::string configFolder() {
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (!appData || !*appData) return "";
+    return narrow(appData) + "\\Brellimar2";
+}
+
 void useParentConsole() {
     auto unset = [](DWORD which) {
         const HANDLE h = GetStdHandle(which);
@@ -185,6 +192,15 @@ std::string executablePath() {
 }
 
 long processId() { return static_cast<long>(getpid()); }
+
+// The XDG base-directory rule: XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+std::string configFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/brellimar2";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    return std::string(home) + "/.config/brellimar2";
+}
 
 void useParentConsole() {}
 

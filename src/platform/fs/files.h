@@ -47,6 +47,11 @@ void holdClosedStandardOutput();
 // already redirected. Nothing elsewhere.
 void useParentConsole();
 
+// The folder of the player's settings (the controls file): $XDG_CONFIG_HOME/brellimar2 or
+// ~/.config/brellimar2; %APPDATA%\Brellimar2 on Windows. "" when the environment names none.
+// Nothing here creates it.
+std::string configFolder();
+
 // This process's id, for names of temporary files.
 long processId();
 

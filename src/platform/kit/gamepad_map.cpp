@@ -26,12 +26,24 @@ int padButtonKey(PadButton button) {
     case PadButton::DpadDown: return keyDown;
     case PadButton::DpadLeft: return keyLeft;
     case PadButton::DpadRight: return keyRight;
+    case PadButton::North:
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder: return 0;
     }
     return 0;
 }
 
 bool stickDirectionHeld(int value, bool wasHeld) {
     return value > (wasHeld ? stickRelease : stickEngage);
+}
+
+PadKeys::PadKeys() {
+    for (int b = 0; b < padButtonCount; ++b)
+        if (const int key = padButtonKey(static_cast<PadButton>(b))) buttonKeys[b] = {key};
+}
+
+void PadKeys::setButtonKeys(PadButton button, const std::vector<int>& scanCodes) {
+    buttonKeys[static_cast<int>(button)] = scanCodes;
 }
 
 void PadKeys::connect(int pad) { pads[pad]; }
@@ -46,7 +58,7 @@ void PadKeys::button(int pad, PadButton which, bool down) {
     Pad& p = pads[pad];
     if (down) {
         p.buttons |= bit(which);
-        tap(padButtonKey(which));
+        for (int key : buttonKeys[static_cast<int>(which)]) tap(key);
     } else {
         p.buttons &= ~bit(which);
     }
@@ -66,7 +78,7 @@ void PadKeys::axis(int pad, PadAxis which, int value) {
 
 void PadKeys::newFrame() { std::fill(std::begin(tapped), std::end(tapped), false); }
 
-bool PadKeys::padHolds(const Pad& pad, int scanCode) {
+bool PadKeys::padHolds(const Pad& pad, int scanCode) const {
     // clang-format off
     switch (scanCode) {
     case keyUp: if (pad.stickUp) return true; break;
@@ -76,8 +88,8 @@ bool PadKeys::padHolds(const Pad& pad, int scanCode) {
     default: break;
     }
     // clang-format on
-    for (unsigned b = 0; b <= static_cast<unsigned>(PadButton::DpadRight); ++b)
-        if ((pad.buttons & (1u << b)) && padButtonKey(static_cast<PadButton>(b)) == scanCode)
+    for (int b = 0; b < padButtonCount; ++b)
+        if ((pad.buttons & (1u << b)) && std::count(buttonKeys[b].begin(), buttonKeys[b].end(), scanCode))
             return true;
     return false;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 namespace kit {
 
@@ -19,14 +20,18 @@ enum class PadButton {
     DpadDown,
     DpadLeft,
     DpadRight,
+    North,  // Y
+    LeftShoulder,
+    RightShoulder,
 };
+constexpr int padButtonCount = 12;
 
 enum class PadAxis {
     LeftX,
     LeftY
 };
 
-// The kit scan code a button stands for (0: none).
+// The kit scan code a button stands for by default (0: none).
 int padButtonKey(PadButton button);
 
 // The stick's dead zone: a direction engages once the stick leaves the centre by more than
@@ -42,6 +47,9 @@ bool stickDirectionHeld(int value, bool wasHeld);
 // The held buttons and stick directions of every connected pad, by the pad's id.
 class PadKeys {
 public:
+    PadKeys();
+    // The kit scan codes a button stands for from now on (a player's controls).
+    void setButtonKeys(PadButton button, const std::vector<int>& scanCodes);
     void connect(int pad);
     // A removed pad releases everything it held.
     void remove(int pad);
@@ -60,9 +68,10 @@ private:
         bool stickLeft = false, stickRight = false, stickUp = false, stickDown = false;
     };
     std::map<int, Pad> pads;
+    std::vector<int> buttonKeys[padButtonCount];
     bool tapped[256] = {};  // scan codes pressed since the last newFrame
 
-    static bool padHolds(const Pad& pad, int scanCode);
+    bool padHolds(const Pad& pad, int scanCode) const;
     void tap(int scanCode);
 };
 

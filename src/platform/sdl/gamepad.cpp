@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/kit/gamepad_map.h"
+#include "platform/sdl/player_controls.h"
 
 namespace kit {
 namespace {
@@ -19,6 +20,9 @@ bool padButton(Uint8 sdlButton, PadButton& button) {
     case SDL_CONTROLLER_BUTTON_A: button = PadButton::South; return true;
     case SDL_CONTROLLER_BUTTON_B: button = PadButton::East; return true;
     case SDL_CONTROLLER_BUTTON_X: button = PadButton::West; return true;
+    case SDL_CONTROLLER_BUTTON_Y: button = PadButton::North; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = PadButton::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = PadButton::RightShoulder; return true;
     case SDL_CONTROLLER_BUTTON_START: button = PadButton::Start; return true;
     case SDL_CONTROLLER_BUTTON_BACK: button = PadButton::Back; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: button = PadButton::DpadUp; return true;
@@ -56,9 +60,21 @@ void openGamepads() {
     listening = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
+void followPadControls() {
+    const Controls& controls = playerControls();
+    for (int b = 0; b < padButtonCount; ++b) {
+        std::vector<int> keys;
+        for (int k = 0; k < gameKeyCount; ++k)
+            for (PadButton button : controls.pads[k])
+                if (static_cast<int>(button) == b) keys.push_back(gameKeyCode(GameKey(k)));
+        padKeys.setButtonKeys(PadButton(b), keys);
+    }
+}
+
 void closeGamepads() {
     while (!controllers.empty()) removeController(controllers.begin()->first);
     padKeys = PadKeys();
+    followPadControls();
     if (listening) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     listening = false;
 }

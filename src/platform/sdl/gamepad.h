@@ -12,6 +12,9 @@ namespace kit {
 void openGamepads();
 void closeGamepads();
 
+// The pad buttons press the game keys of the player's controls (player_controls.h) from now on.
+void followPadControls();
+
 // Called once per ProcessMessage before its events are handled.
 void gamepadNewFrame();
 // Handles a pad event (added, removed, button, axis); false for any other event.

@@ -16,6 +16,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/player_controls.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/startup_checks.h"
 #ifdef BRELLIMAR_WINDOW_ICON
@@ -156,6 +157,8 @@ int SdlBackend::init() {
         return -1;
     }
     openFonts();
+    // The controls file names keys as printed on the keyboard: read once the layout is known.
+    if (!offscreen) loadPlayerControls();
     // The window opens the sound device and the pads after its first frame (afterFirstFrame).
     firstFrameShown = false;
     audioTaken = false;
@@ -429,6 +432,13 @@ int SdlBackend::checkHitKey(int scanCode) {
     // A replay plays the script's keys; only a real Escape gets through, to end it.
     if (scriptedKeys() && (heldKey(scanCode) || scanCode != KEY_INPUT_ESCAPE)) return heldKey(scanCode) ? 1 : 0;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
+    // The game's own keys are pressed by the player's controls, the others by their place.
+    GameKey key;
+    if (gameKeyOfCode(scanCode, key)) {
+        for (int where : playerControls().keys[static_cast<int>(key)])
+            if (state[where] || tapped[where]) return 1;
+        return gamepadHoldsKey(scanCode) ? 1 : 0;
+    }
     for (const KeyPair& k : keyTable)
         if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) ? 1 : 0;
     return 0;

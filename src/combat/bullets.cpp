@@ -10,6 +10,7 @@
 #include "stage/stage.h"
 
 EnemyBullet enemyBullets[enemyBulletCount];
+int enemyBulletAims[enemyBulletCount];
 
 int lives = 5;
 int playerHit = 0;
@@ -42,6 +43,7 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
         }
         b.bulletSprite = bulletSprite;
         b.animFrame = gameRand() % 24;
+        enemyBulletAims[&b - enemyBullets] = aim;
         return;
     }
 }

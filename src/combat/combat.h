@@ -103,6 +103,9 @@ struct EnemyBullet {
 };
 constexpr int enemyBulletCount = 1000;
 extern EnemyBullet enemyBullets[enemyBulletCount];
+// The aim (BulletAim) each entry was fired with, kept beside the table for the headless
+// runner's bullet list. Play never reads it, and the state checksum leaves it out.
+extern int enemyBulletAims[enemyBulletCount];
 
 // Whole-degree direction (0..359, 0 right, 90 up) from (fromX, fromY) to (targetX, targetY).
 float angleTo(double targetX, double targetY, double fromX, double fromY);

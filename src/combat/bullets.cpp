@@ -25,8 +25,13 @@ float angleTo(double targetX, double targetY, double fromX, double fromY) {
     return static_cast<float>(degrees);
 }
 
+float angleToShip(double fromX, double fromY) {
+    return angleTo(static_cast<double>(playerX) + 16, static_cast<double>(playerY) + 16, fromX, fromY);
+}
+
 // Starts a bullet in the first free entry; called by the enemy patterns and the boss.
-// A random aim draws the angle first, then every bullet draws its animation frame.
+// An aimed bullet flies from its centre to the ship's. A random aim draws the angle first,
+// then every bullet draws its animation frame.
 void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletSprite) {
     for (auto& b : enemyBullets) {
         if (b.active) continue;
@@ -35,7 +40,7 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
         b.y = static_cast<float>(y);
         b.speed = static_cast<float>(speed);
         if (aim == AtPlayer) {
-            b.angle = angleTo(playerX, playerY, x, y);
+            b.angle = angleToShip(x + 4.0, y + 4.0);
         } else if (aim == Fixed) {
             b.angle = angle;
         } else if (aim == Random) {

@@ -40,8 +40,9 @@ void triggerBomb() {
 
 // Grows the blast, then clears the bullets and destroys the enemies that the drawn disc
 // covers (a bullet's or enemy's centre within the radius plus its half size), whatever
-// their hit points; a turret whose tank was destroyed leaves with it. The last update
-// still acts. Unpaused frames only.
+// their hit points, each destroyed enemy sounding an explosion as a shot kill does; a
+// turret whose tank was destroyed leaves with it. The last update still
+// acts. Unpaused frames only.
 void updateBomb() {
     if (bombActive != 1) return;
     bombRadius += 2.0f;
@@ -67,6 +68,7 @@ void updateBomb() {
             }
             spawnEnemyFragments(e);
             e.active = 0;
+            PlaySoundMem(explosionSound, DX_PLAYTYPE_BACK, KIT_FALSE);
         }
     }
     dropOrphanedTurrets();

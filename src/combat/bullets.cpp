@@ -131,12 +131,14 @@ void testBulletsAgainstPlayer() {
     }
 }
 
-// Runs a hit's 301 frames: the explosion at its start, the life taken at its end, and
-// game over once no life is left. Stage frame, every frame (also while paused).
+// Runs a hit's 301 frames: the explosion and the hit sound at its start (the frame the hit
+// test found it), the life taken at its end, and game over once no life is left. Stage
+// frame, every frame (also while paused).
 void updatePlayerHit() {
     if (playerHit != 1) return;
     if (hitExplosionShown == 0) {
         spawnExplosion(static_cast<int>(playerX + 16), static_cast<int>(playerY + 16), 5);
+        PlaySoundMem(hitSound, DX_PLAYTYPE_BACK, KIT_FALSE);
         hitExplosionShown = 1;
     }
     hitTimer += 1;

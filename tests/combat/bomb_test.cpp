@@ -127,6 +127,26 @@ TEST_F(BombTest, DestroyedEnemyBurstsAndLateBulletsGo) {
     EXPECT_EQ(enemyBullets[1].active, 0);
 }
 
+// Every enemy the bomb destroys is heard, as a shot kill is; nothing else the bomb does sounds.
+TEST_F(BombTest, EveryEnemyTheBombDestroysSoundsAnExplosion) {
+    bombsLeft = 1;
+    startBomb(300, 200, 300);
+    placeEnemy(0, 1, 0, 300, 200, 10);
+    placeEnemy(1, 2, 0, 270, 170, 10);
+    placeEnemy(3, 6, 0, 290, 180, 10);
+    placeEnemy(4, 1, 0, 500, 200, 10);  // outside
+    enemyBullets[0] = {300, 200, 0, 0, 1, 0, 0};
+    const std::string explosion = "PlaySoundMem " + handle(explosionSound) + " 1 0";
+    kitClearCallLog();
+    updateBomb();
+    EXPECT_EQ(calls(explosion).size(), 3u);
+    EXPECT_EQ(kitCallLog().size(), calls(explosion).size() + calls("DrawRectGraph").size());
+    EXPECT_EQ(enemyTable[4].active, 1);
+    kitClearCallLog();
+    updateBomb();  // nothing left inside
+    EXPECT_TRUE(calls("PlaySoundMem").empty());
+}
+
 TEST_F(BombTest, LastUpdateStillClears) {
     bombsLeft = 1;
     startBomb(300, 200, 300);

@@ -190,6 +190,25 @@ TEST_F(BulletsTest, HitLasts301FramesAndTakesTheLifeAtItsEnd) {
     EXPECT_EQ(outcome, -1);
 }
 
+// A hit is heard once, in the frame the hit test finds it, however long the bullet stays on
+// the ship; the next hit is heard again.
+TEST_F(BulletsTest, EveryHitSoundsOnceWhenItIsFound) {
+    cameraX = 0;
+    playerX = 200;
+    playerY = 300;
+    auto hitSounds = [] { return calls("PlaySoundMem " + handle(hitSound) + " 1 0").size(); };
+    enemyBullets[0] = {212, 312, 0, 0, 1, 0, 0};  // resting on the ship's centre
+    std::vector<int> heard;
+    for (int frame = 1; frame <= 700; ++frame) {
+        kitClearCallLog();
+        testBulletsAgainstPlayer();
+        updatePlayerHit();
+        heard.insert(heard.end(), hitSounds(), frame);
+    }
+    EXPECT_EQ(heard, (std::vector<int>{1, 302, 603}));
+    EXPECT_EQ(lives, 3);
+}
+
 TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {
     lives = 0;
     playerHit = 1;

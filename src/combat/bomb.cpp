@@ -38,8 +38,10 @@ void triggerBomb() {
     bombPrevX = x;
 }
 
-// Grows the blast, then clears the bullets and destroys the enemies inside it, whatever
-// their hit points; a turret whose tank was destroyed leaves with it. The last update still
+// Grows the blast, then clears the bullets and destroys the enemies that the drawn disc
+// covers (a bullet's or enemy's centre within the radius plus its half size), whatever
+// their hit points, each destroyed enemy sounding an explosion as a shot kill does; a
+// turret whose tank was destroyed leaves with it. The last update still
 // acts. Unpaused frames only.
 void updateBomb() {
     if (bombActive != 1) return;
@@ -48,16 +50,16 @@ void updateBomb() {
     if (bombFrame > bombDuration) bombActive = 0;
     const float r = bombRadius + 4;
     for (auto& b : enemyBullets) {
-        const float dx = bombX - b.x + 4;
-        const float dy = bombY - b.y + 4;
+        const float dx = bombX - (b.x + 4);
+        const float dy = bombY - (b.y + 4);
         if (dx * dx + dy * dy < r * r) b.active = 0;
     }
     const float s = bombRadius + 16;
     int freeExplosions = -1;  // counted at the first destruction; nothing frees one here
     for (auto& e : enemyTable) {
         if (e.active != 1) continue;
-        const float dx = bombX - e.x + 16;
-        const float dy = bombY - e.y + 16;
+        const float dx = bombX - (e.x + 16);
+        const float dy = bombY - (e.y + 16);
         if (dx * dx + dy * dy < s * s) {
             if (freeExplosions < 0) freeExplosions = freeEntries(explosionTable);
             if (freeExplosions > 0) {
@@ -66,6 +68,7 @@ void updateBomb() {
             }
             spawnEnemyFragments(e);
             e.active = 0;
+            PlaySoundMem(explosionSound, DX_PLAYTYPE_BACK, KIT_FALSE);
         }
     }
     dropOrphanedTurrets();

@@ -151,8 +151,13 @@ void testShotsAgainstBoss() {
     }
 }
 
-// One explosion a frame at a random point of the boss's picture; after 301 frames the stage
-// ends as won. Stage frame, every frame (also while paused).
+// Frames between the bursts heard while the boss breaks up. An explosion sound lasts 51
+// frames and plays at most three copies at once, so every burst still finds a free copy.
+constexpr int bossBurstFrames = 20;
+
+// One explosion a frame at a random point of the boss's picture, heard in bursts; after 301
+// frames the big blast and the stage ends as won. Stage frame, every frame (also while
+// paused).
 void updateBossDefeat() {
     if (bossDefeated != 1) return;
     const int r1 = gameRand();
@@ -160,7 +165,10 @@ void updateBossDefeat() {
     spawnExplosion(static_cast<int>(r2 % 180 + bossX),
                    static_cast<int>(r1 % 128 + bossY + bossDrawnBelow), 5);
     bossDefeatTimer += 1;
+    if (bossDefeatTimer <= 300 && bossDefeatTimer % bossBurstFrames == 1)
+        PlaySoundMem(explosionSound, DX_PLAYTYPE_BACK, KIT_FALSE);
     if (bossDefeatTimer > 300) {
+        PlaySoundMem(bombSound, DX_PLAYTYPE_BACK, KIT_FALSE);
         bossDefeated = 0;
         bossDefeatTimer = 0;
         currentScene = OutroCurtain;

@@ -10,6 +10,7 @@
 #include "stage/stage.h"
 
 EnemyBullet enemyBullets[enemyBulletCount];
+int enemyBulletAims[enemyBulletCount];
 
 int lives = 5;
 int playerHit = 0;
@@ -24,8 +25,13 @@ float angleTo(double targetX, double targetY, double fromX, double fromY) {
     return static_cast<float>(degrees);
 }
 
+float angleToShip(double fromX, double fromY) {
+    return angleTo(static_cast<double>(playerX) + 16, static_cast<double>(playerY) + 16, fromX, fromY);
+}
+
 // Starts a bullet in the first free entry; called by the enemy patterns and the boss.
-// A random aim draws the angle first, then every bullet draws its animation frame.
+// An aimed bullet flies from its centre to the ship's. A random aim draws the angle first,
+// then every bullet draws its animation frame.
 void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletSprite) {
     for (auto& b : enemyBullets) {
         if (b.active) continue;
@@ -34,7 +40,7 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
         b.y = static_cast<float>(y);
         b.speed = static_cast<float>(speed);
         if (aim == AtPlayer) {
-            b.angle = angleTo(playerX, playerY, x, y);
+            b.angle = angleToShip(x + 4.0, y + 4.0);
         } else if (aim == Fixed) {
             b.angle = angle;
         } else if (aim == Random) {
@@ -42,6 +48,7 @@ void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletS
         }
         b.bulletSprite = bulletSprite;
         b.animFrame = gameRand() % 24;
+        enemyBulletAims[&b - enemyBullets] = aim;
         return;
     }
 }
@@ -124,12 +131,14 @@ void testBulletsAgainstPlayer() {
     }
 }
 
-// Runs a hit's 301 frames: the explosion at its start, the life taken at its end, and
-// game over once no life is left. Stage frame, every frame (also while paused).
+// Runs a hit's 301 frames: the explosion and the hit sound at its start (the frame the hit
+// test found it), the life taken at its end, and game over once no life is left. Stage
+// frame, every frame (also while paused).
 void updatePlayerHit() {
     if (playerHit != 1) return;
     if (hitExplosionShown == 0) {
         spawnExplosion(static_cast<int>(playerX + 16), static_cast<int>(playerY + 16), 5);
+        PlaySoundMem(hitSound, DX_PLAYTYPE_BACK, KIT_FALSE);
         hitExplosionShown = 1;
     }
     hitTimer += 1;

@@ -103,9 +103,15 @@ struct EnemyBullet {
 };
 constexpr int enemyBulletCount = 1000;
 extern EnemyBullet enemyBullets[enemyBulletCount];
+// The aim (BulletAim) each entry was fired with, kept beside the table for the headless
+// runner's bullet list. Play never reads it, and the state checksum leaves it out.
+extern int enemyBulletAims[enemyBulletCount];
 
 // Whole-degree direction (0..359, 0 right, 90 up) from (fromX, fromY) to (targetX, targetY).
 float angleTo(double targetX, double targetY, double fromX, double fromY);
+// Whole-degree direction from (fromX, fromY) to the centre of the ship's 32x32 picture, where
+// its hit circle lies: what aimed bullets and turrets point at.
+float angleToShip(double fromX, double fromY);
 void spawnEnemyBullet(int x, int y, int aim, int speed, float angle, int bulletSprite);
 // One straight step like moveAlong, to the bit, with the sine and cosine of whole-degree
 // directions taken from a table. Moves the shots and the bullets.

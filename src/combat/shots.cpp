@@ -101,9 +101,9 @@ void drawPlayerShots() {
     }
 }
 
-// Turret cell of a type 3 or 5 enemy: it faces the ship.
+// Turret cell of a type 3 or 5 enemy: it faces the ship's centre from its own.
 static int turretCellX(const EnemySlot& e) {
-    return 32 * static_cast<int>(angleTo(playerX, playerY, e.x, e.y) / 15);
+    return 32 * static_cast<int>(angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16) / 15);
 }
 
 // The enemy's normal cells one row lower, drawn over it in the frame of a hit.

@@ -99,8 +99,10 @@ namespace {
 // Source x of the 32-wide cell for a whole-degree direction: one cell per 15 degrees.
 int directionCell(float degrees) { return (static_cast<int>(degrees) / 15) * 32; }
 
-// The turret of types 3 and 5 points at the ship's top-left corner.
-int turretCell(const EnemySlot& e) { return directionCell(angleTo(playerX, playerY, e.x, e.y)); }
+// The turret of types 3 and 5 points from its centre at the ship's centre.
+int turretCell(const EnemySlot& e) {
+    return directionCell(angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16));
+}
 
 }  // namespace
 

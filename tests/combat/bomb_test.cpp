@@ -1,4 +1,5 @@
 // The bomb: presses and stock, the sound on every press, the growing disc and what it clears.
+#include <cmath>
 #include <cstdio>
 
 #include "combat_fixture.h"
@@ -79,35 +80,71 @@ TEST_F(BombTest, PausedBlastWaitsAtItsStartingRadius) {
     EXPECT_EQ(calls("DrawCircle").size(), 2u);
 }
 
-TEST_F(BombTest, ClearsBulletsAndDestroysLiveEnemiesInsideTheDisc) {
+// What the drawn disc covers goes, on every side: a bullet whose centre lies less than the
+// radius + 4 from the disc's centre, an enemy whose centre lies less than the radius + 16.
+TEST_F(BombTest, ClearsWhatTheDrawnDiscCoversOnEverySide) {
+    const float sides[] = {0, 45, 90, 135, 180, 225, 270, 315, 20, 200};
+    for (const float side : sides)
+        for (const bool inside : {true, false}) {
+            for (auto& b : enemyBullets) b = {};
+            for (auto& e : enemyTable) e = {};
+            bombActive = 0;
+            bombsLeft = 1;
+            startBomb(300, 200, 300);  // after the first update the radius is 22
+            const double r = side * 0.0174532925;
+            const double bulletAt = inside ? 25.9 : 26.1;
+            const double enemyAt = inside ? 37.9 : 38.1;
+            enemyBullets[0] = {static_cast<float>(300 + bulletAt * std::cos(r) - 4),
+                               static_cast<float>(200 - bulletAt * std::sin(r) - 4), 0, 0, 1, 0, 0};
+            EnemySlot& e = placeEnemy(0, 1, 0, static_cast<float>(300 + enemyAt * std::cos(r) - 16),
+                                      static_cast<float>(200 - enemyAt * std::sin(r) - 16), 500);
+            updateBomb();
+            EXPECT_EQ(enemyBullets[0].active == 0, inside) << "bullet centre " << bulletAt << " px at " << side << " degrees";
+            EXPECT_EQ(e.active == 0, inside) << "enemy centre " << enemyAt << " px at " << side << " degrees";
+        }
+}
+
+// A destroyed enemy bursts at its centre with its two fragments; an enemy already gone does
+// nothing; a bullet that comes inside later goes in the first update that finds it there.
+TEST_F(BombTest, DestroyedEnemyBurstsAndLateBulletsGo) {
     bombsLeft = 1;
-    startBomb(300, 200, 300);  // after the first update the radius is 22
-    // Bullets: inside when the corner is less than 26 from (304, 204).
-    enemyBullets[0] = {330 - 0.01f, 204, 0, 0, 1, 0, 0};
-    enemyBullets[1] = {330, 204, 0, 0, 1, 0, 0};
-    enemyBullets[2] = {304, 178 + 0.01f, 0, 0, 1, 0, 0};
-    // Enemies: inside when the corner is less than 38 from (316, 216).
-    EnemySlot& near = placeEnemy(0, 1, 0, 316 - 37.9f, 216, 500);
-    EnemySlot& far = placeEnemy(1, 6, 0, 316 + 38, 216, 2);
-    EnemySlot& gone = placeEnemy(2, 2, 0, 316, 216, 10);
+    startBomb(300, 200, 300);
+    EnemySlot& near = placeEnemy(0, 1, 0, 290.5f, 170, 500);
+    EnemySlot& gone = placeEnemy(2, 2, 0, 284, 184, 10);
     gone.active = 0;
+    enemyBullets[1] = {400, 196, 0, 0, 1, 0, 0};
     const std::vector<int> r = drawsAfterSeed(9, 4);
-    kitClearCallLog();
     updateBomb();
-    EXPECT_EQ(enemyBullets[0].active, 0);
-    EXPECT_EQ(enemyBullets[1].active, 1);
-    EXPECT_EQ(enemyBullets[2].active, 0);
     EXPECT_EQ(near.active, 0);
-    EXPECT_EQ(far.active, 1);
+    EXPECT_EQ(enemyBullets[1].active, 1);
     EXPECT_EQ(explosionTable[0].active, 1);
-    EXPECT_EQ(explosionTable[0].x, 294);
+    EXPECT_EQ(explosionTable[0].x, 306);
+    EXPECT_EQ(explosionTable[0].y, 186);
     EXPECT_EQ(explosionTable[1].active, 0);
     expectFragmentPair(r);
-    EXPECT_TRUE(kitCallLog().empty());  // no sound
-    // A bullet that comes inside later goes in the first update that finds it there.
-    enemyBullets[1].x = 320;
+    enemyBullets[1].x = 316;
     updateBomb();
     EXPECT_EQ(enemyBullets[1].active, 0);
+}
+
+// Every enemy the bomb destroys is heard, as a shot kill is; nothing else the bomb does sounds.
+TEST_F(BombTest, EveryEnemyTheBombDestroysSoundsAnExplosion) {
+    bombsLeft = 1;
+    startBomb(300, 200, 300);
+    placeEnemy(0, 1, 0, 300, 200, 10);
+    placeEnemy(1, 2, 0, 270, 170, 10);
+    placeEnemy(3, 6, 0, 290, 180, 10);
+    placeEnemy(4, 1, 0, 500, 200, 10);  // outside
+    enemyBullets[0] = {300, 200, 0, 0, 1, 0, 0};
+    const std::string explosion = "PlaySoundMem " + handle(explosionSound) + " 1 0";
+    kitClearCallLog();
+    updateBomb();
+    EXPECT_EQ(calls(explosion).size(), 3u);
+    EXPECT_EQ(kitCallLog().size(), calls(explosion).size() + calls("DrawRectGraph").size());
+    EXPECT_EQ(enemyTable[4].active, 1);
+    kitClearCallLog();
+    updateBomb();  // nothing left inside
+    EXPECT_TRUE(calls("PlaySoundMem").empty());
 }
 
 TEST_F(BombTest, LastUpdateStillClears) {

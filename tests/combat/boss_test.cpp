@@ -264,6 +264,34 @@ TEST_F(BossTest, DestructionRuns301FramesThenTheStageIsWon) {
     EXPECT_EQ(explosions, 301);
 }
 
+// The destruction is heard: bursts of the explosion sound with its explosions all through its
+// 300 frames, never closer together than three copies of the sound can carry, and one big
+// blast in the frame it ends.
+TEST_F(BossTest, DestructionIsHeardInBurstsEndingWithABigBlast) {
+    bossActive = 1;
+    bossDefeated = 1;
+    std::vector<int> bursts, blasts;
+    for (int frame = 1; frame <= 301; ++frame) {
+        kitClearCallLog();
+        updateBossDefeat();
+        bursts.insert(bursts.end(), calls("PlaySoundMem " + handle(explosionSound) + " 1 0").size(), frame);
+        blasts.insert(blasts.end(), calls("PlaySoundMem " + handle(bombSound) + " 1 0").size(), frame);
+        EXPECT_EQ(kitCallLog().size(), calls("PlaySoundMem").size()) << "frame " << frame;
+    }
+    EXPECT_EQ(blasts, std::vector<int>{301});
+    ASSERT_GE(bursts.size(), 10u);
+    EXPECT_EQ(bursts.front(), 1);
+    EXPECT_GE(bursts.back(), 270);
+    // An explosion sound lasts 0.85 s (51 frames): three copies cover bursts 17 frames apart.
+    for (std::size_t i = 1; i < bursts.size(); ++i) {
+        EXPECT_GE(bursts[i] - bursts[i - 1], 17) << "burst at frame " << bursts[i];
+        EXPECT_LE(bursts[i] - bursts[i - 1], 30) << "burst at frame " << bursts[i];
+    }
+    kitClearCallLog();
+    updateBossDefeat();
+    EXPECT_TRUE(calls("PlaySoundMem").empty());
+}
+
 TEST_F(BossTest, GameOverInTheFrameOfTheWinLeavesTheDefeat) {
     bossActive = 1;
     bossDefeated = 1;

@@ -1,5 +1,6 @@
 // Enemy bullets: directions, spawning with its random draws, movement, drawing, the hit
 // circle around the ship, and the hit countdown with the loss of lives.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +35,8 @@ TEST_F(BulletsTest, SpawnAimsAndDrawsItsRandomNumbersInOrder) {
     spawnEnemyBullet(10, 20, Fixed, 2, -107.5f, 2);
     spawnEnemyBullet(10, 20, Random, 4, 0.0f, 1);
     const EnemyBullet& aimed = enemyBullets[0];
-    EXPECT_EQ(aimed.angle, 90.0f);
+    // From the bullet's centre (104, 154) to the ship's centre (116, 116).
+    EXPECT_EQ(aimed.angle, 72.0f);
     EXPECT_EQ(aimed.animFrame, a % 24);
     EXPECT_EQ(aimed.speed, 3.0f);
     EXPECT_EQ(aimed.x, 100.0f);
@@ -48,6 +50,46 @@ TEST_F(BulletsTest, SpawnAimsAndDrawsItsRandomNumbersInOrder) {
     enemyBullets[3].angle = 33.0f;
     spawnEnemyBullet(0, 0, 7, 1, 0.0f, 0);
     EXPECT_EQ(enemyBullets[3].angle, 33.0f);
+}
+
+// Flies bullet 0 on until it leaves the table or 400 frames have passed, as the stage frame
+// moves and tests it; returns how close its centre came to the ship's centre and whether the
+// hit test marked the ship.
+std::pair<float, bool> flyPastTheShip() {
+    playerHit = 0;
+    float closest = 1e9f;
+    for (int frame = 0; frame < 400 && enemyBullets[0].active; ++frame) {
+        moveEnemyBullets();
+        const float dx = enemyBullets[0].x + 4 - (playerX + 16);
+        const float dy = enemyBullets[0].y + 4 - (playerY + 16);
+        closest = std::min(closest, std::sqrt(dx * dx + dy * dy));
+        testBulletsAgainstPlayer();
+    }
+    return {closest, playerHit == 1};
+}
+
+// A bullet aimed at a still ship flies through its hit circle from every side and range,
+// whole-degree directions included, wherever the ship stands between two pixels.
+TEST_F(BulletsTest, AimedShotsHitAStillShipFromEverySide) {
+    cameraX = 0;
+    const float ships[][2] = {{300, 250}, {300.6f, 249.3f}};
+    const float sides[] = {0, 15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180, 195,
+                           210, 225, 240, 255, 270, 285, 300, 315, 330, 345, 7, 98, 203, 311};
+    for (const auto& ship : ships)
+        for (const float side : sides)
+            for (const float range : {40.0f, 120.0f, 250.0f}) {
+                playerX = ship[0];
+                playerY = ship[1];
+                for (auto& b : enemyBullets) b.active = 0;
+                const double r = side * 0.0174532925;
+                const int x = static_cast<int>(std::lround(playerX + 12 + range * std::cos(r)));
+                const int y = static_cast<int>(std::lround(playerY + 12 - range * std::sin(r)));
+                spawnEnemyBullet(x, y, AtPlayer, 2, 0.0f, 1);
+                const auto [closest, hit] = flyPastTheShip();
+                EXPECT_LT(closest, 12.0f) << "from " << side << " degrees, " << range << " px, ship at " << ship[0]
+                                          << "," << ship[1];
+                EXPECT_TRUE(hit) << "from " << side << " degrees, " << range << " px: closest " << closest;
+            }
 }
 
 TEST_F(BulletsTest, FullTableDropsTheBulletWithoutDrawing) {
@@ -146,6 +188,25 @@ TEST_F(BulletsTest, HitLasts301FramesAndTakesTheLifeAtItsEnd) {
     EXPECT_EQ(hitExplosionShown, 0);
     EXPECT_EQ(currentScene, Stage);
     EXPECT_EQ(outcome, -1);
+}
+
+// A hit is heard once, in the frame the hit test finds it, however long the bullet stays on
+// the ship; the next hit is heard again.
+TEST_F(BulletsTest, EveryHitSoundsOnceWhenItIsFound) {
+    cameraX = 0;
+    playerX = 200;
+    playerY = 300;
+    auto hitSounds = [] { return calls("PlaySoundMem " + handle(hitSound) + " 1 0").size(); };
+    enemyBullets[0] = {212, 312, 0, 0, 1, 0, 0};  // resting on the ship's centre
+    std::vector<int> heard;
+    for (int frame = 1; frame <= 700; ++frame) {
+        kitClearCallLog();
+        testBulletsAgainstPlayer();
+        updatePlayerHit();
+        heard.insert(heard.end(), hitSounds(), frame);
+    }
+    EXPECT_EQ(heard, (std::vector<int>{1, 302, 603}));
+    EXPECT_EQ(lives, 3);
 }
 
 TEST_F(BulletsTest, SixthHitEndsTheGameEvenDuringAPause) {

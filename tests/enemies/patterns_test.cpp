@@ -1,4 +1,5 @@
 // The six movement and firing patterns, their random draws and retirement.
+#include <algorithm>
 #include <cmath>
 
 #include "enemy_fixture.h"
@@ -91,7 +92,7 @@ TEST_F(EnemyTest, TurnerAimsAtTheShip) {
     EXPECT_EQ(bullets[0]->x, 316.0f);
     EXPECT_EQ(bullets[0]->y, 256.0f);
     EXPECT_EQ(bullets[0]->bulletSprite, 1);
-    EXPECT_EQ(bullets[0]->angle, angleTo(400, 300, 316, 256));
+    EXPECT_EQ(bullets[0]->angle, angleTo(416, 316, 320, 260));  // from the bullet's centre to the ship's
     EXPECT_EQ(bullets[0]->animFrame, draws[0] % 24);
     EXPECT_EQ(gameRand(), draws[1]);
 }
@@ -169,7 +170,7 @@ TEST_F(EnemyTest, TankLeaderFiresOnTheMarkAtTheShip) {
     EXPECT_EQ(bullets[0]->bulletSprite, 1);
     EXPECT_EQ(bullets[0]->x, 315.0f);
     EXPECT_EQ(bullets[0]->y, 96.0f);
-    EXPECT_EQ(bullets[0]->angle, angleTo(playerX, playerY, 315, 96));
+    EXPECT_EQ(bullets[0]->angle, angleTo(playerX + 16, playerY + 16, 319, 100));
 }
 
 TEST_F(EnemyTest, TurretsRideTheirOwnTankWhateverTheTableOrder) {
@@ -210,8 +211,57 @@ TEST_F(EnemyTest, TurretFiresAtTheShipFromItsTanksNewPlace) {
     EXPECT_EQ(bullets[1]->bulletSprite, 2);
     EXPECT_EQ(bullets[1]->x, 366.0f);
     EXPECT_EQ(bullets[1]->y, 176.0f);
-    // Aimed from the turret's top-left corner, not from the bullet's start.
+    // Aimed from the turret's centre to the ship's, not from the bullet's start: the same
+    // direction as between the two top-left corners, both being 32 pixels square.
     EXPECT_EQ(bullets[1]->angle, angleTo(250, 300, 350, 160));
+}
+
+// A tank and its turret fire on the mark at a still ship wherever it stands round them: the
+// tank's aimed bullet and the turret's both fly through the ship's hit circle.
+TEST_F(EnemyTest, TankAndTurretShotsHitAStillShipFromEverySide) {
+    struct Case {
+        float tankX, tankY;  // the tank reaches the mark (tankY + 2) in this frame
+        float shipX, shipY;
+    };
+    const Case cases[] = {
+        {300, 78, 300, 330},
+        {300, 78, 200, 330},
+        {300, 78, 420, 330},
+        {450, 158, 250, 200},
+        {250, 158, 430, 190},
+        {400, 238, 250, 120},
+        {250, 238, 420, 100},
+        {300, 318, 330, 90},
+        {380, 318, 220, 300},
+        {220, 158, 250, 360},
+        {420, 78, 210, 120},
+        {330, 238, 300, 236},
+    };
+    cameraX = 0;
+    for (const Case& c : cases) {
+        for (EnemySlot& e : enemyTable) e = EnemySlot{};
+        clearBullets();
+        EnemySlot& tank = place(0, 3, c.tankX, c.tankY);
+        tank.pairNumber = 1;
+        place(1, 3, 0, 0, 1).pairNumber = 1;
+        playerX = c.shipX;
+        playerY = c.shipY;
+        updateEnemies();
+        ASSERT_EQ(activeBullets().size(), 2u) << c.tankX << "," << c.tankY;  // the tank's, then the turret's
+        const EnemyBullet fired[] = {enemyBullets[0], enemyBullets[1]};
+        for (const EnemyBullet& b : fired) {
+            clearBullets();
+            enemyBullets[0] = b;
+            float closest = 1e9f;
+            for (int frame = 0; frame < 400 && enemyBullets[0].active; ++frame) {
+                moveEnemyBullets();
+                closest = std::min(closest, std::hypot(enemyBullets[0].x + 4 - (playerX + 16),
+                                                       enemyBullets[0].y + 4 - (playerY + 16)));
+            }
+            EXPECT_LT(closest, 12.0f) << (b.bulletSprite == 2 ? "turret" : "tank") << " at " << c.tankX << ","
+                                      << c.tankY + 2 << ", ship at " << c.shipX << "," << c.shipY;
+        }
+    }
 }
 
 TEST_F(EnemyTest, TurretWhoseTankHasLeftLeavesWithoutFiring) {

@@ -126,7 +126,7 @@ TEST_F(EnemyTest, ABombedTankTakesItsTurretAlongEvenOutsideTheDisc) {
     for (Explosion& x : explosionTable) x.active = 0;
     bombsLeft = 1;
     bombActive = 0;
-    startBomb(284, 184, 300);  // the disc is centred 16 up and left of a corner it tests
+    startBomb(316, 216, 300);  // the disc is centred on the first tank
     updateBomb();
     EXPECT_EQ(enemyTable[0].active, 0);
     EXPECT_EQ(enemyTable[2].active, 0);

@@ -200,6 +200,55 @@ TEST(Runner, EnemyListHoldsEveryActiveSlotAsTypeRolePosition) {
     EXPECT_GT(entriesSeen, 0) << "the stage released enemies";
 }
 
+// The runner's --bullets and --sounds: the lists come after every other field, change nothing
+// before them, and follow the game pass by pass.
+TEST(Runner, BulletListAndSoundsFollowThePass) {
+    const std::string script = writeScript("bullets.txt", intoTheStage);
+    RunResult plain = run("--input '" + script + "' --frames 2000 --state-every 1 --no-draw");
+    RunResult listed = run("--input '" + script + "' --frames 2000 --state-every 1 --no-draw --bullets --sounds");
+    ASSERT_EQ(listed.code, 0);
+    ASSERT_EQ(listed.out.size(), 2000u);
+    ASSERT_EQ(plain.out.size(), 2000u);
+    int bulletsSeen = 0;
+    std::vector<std::string> passesWith[2];  // sound lists of the passes that start a bomb / do not
+    for (std::size_t i = 0; i < listed.out.size(); ++i) {
+        const std::string& line = listed.out[i];
+        const auto at = line.find(",\"bulletList\":[");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(line.substr(0, at) + "}", plain.out[i]);
+        const auto soundsAt = line.find(",\"sounds\":[");
+        ASSERT_NE(soundsAt, std::string::npos) << line;
+        const std::string list = line.substr(at + 14, soundsAt - at - 14);
+        int entries = 0;
+        for (std::size_t open = list.find('[', 1); open != std::string::npos; open = list.find('[', open + 1)) {
+            float x = 0, y = 0, angle = -1;
+            int aim = -1, sprite = -1;
+            ASSERT_EQ(std::sscanf(list.c_str() + open, "[%f,%f,%f,%d,%d]", &x, &y, &angle, &aim, &sprite), 5) << list;
+            EXPECT_TRUE(angle >= 0 && angle < 360) << list;
+            EXPECT_TRUE(aim >= 0 && aim <= 2) << list;
+            // Random bullets are the animated ones; aimed and fixed ones are still pictures.
+            EXPECT_EQ(aim == 2, sprite == 0) << list;
+            ++entries;
+        }
+        EXPECT_EQ(std::to_string(entries), field(line, "enemyBullets")) << line;
+        bulletsSeen += entries;
+        passesWith[i + 1 == 1900].push_back(line.substr(soundsAt + 10, line.size() - soundsAt - 11));
+    }
+    EXPECT_GT(bulletsSeen, 0) << "the enemies fired";
+    // X pressed at pass 1900 with Z held: the bomb launch and the gun in that pass, the launch only there.
+    ASSERT_EQ(passesWith[1].size(), 1u);
+    EXPECT_NE(passesWith[1][0].find("\"birou.wav\""), std::string::npos) << passesWith[1][0];
+    int gunPasses = 0, sortiePasses = 0;
+    for (const std::string& sounds : passesWith[0]) {
+        EXPECT_EQ(sounds.find("birou.wav"), std::string::npos) << sounds;
+        gunPasses += sounds.find("\"gun.wav\"") != std::string::npos;
+        sortiePasses += sounds == "[\"syutugeki.wav\"]";
+    }
+    // AUTO fire sounds every 8th pass while Z is held in the stage; the launch starts its sound once.
+    EXPECT_GT(gunPasses, 40);
+    EXPECT_EQ(sortiePasses, 1);
+}
+
 TEST(Runner, RelativePathsMeanTheStartingFolderNotTheDataFolder) {
     const std::string data = tempPath("data_for_paths");
     ASSERT_EQ(std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "'").c_str()), 0);

@@ -414,17 +414,17 @@ struct Tier {
 
 // The loudness order, loudest first. An effect's level is its loudest 100 ms (the warning as
 // heard: started in three frames in a row, three copies of its loop a frame apart); a
-// tune's is the RMS of the whole tune. The shot is judged as the stream it makes too, below.
+// tune's is the RMS of the whole tune. The shot stands apart: at least 3 dB under an
+// explosion, and judged against the music as the stream it makes, below.
 TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
     ASSERT_TRUE(opened) << Mix_GetError();
     std::vector<std::string> tunes;
     for (const TuneCase& t : kTunes) tunes.push_back(t.file);
     const Tier tiers[] = {
-        {{"warning.wav", "birou.wav"}, 1.0},
-        {{"explosion.wav", "ボム.wav"}, 1.0},
+        {{"warning.wav", "birou.wav", "ボム.wav"}, 1.0},
+        {{"explosion.wav"}, 1.0},
         {{"syutugeki.wav", "pyu-nn.wav", "hit.wav"}, 3.0},
-        {tunes, 8.0},
-        {{"gun.wav"}, 0.0},
+        {tunes, 0.0},
     };
     std::vector<std::vector<std::pair<std::string, double>>> levels;
     for (const Tier& tier : tiers) {
@@ -446,7 +446,9 @@ TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
                 EXPECT_GE(louder.second - quieter.second, tiers[k].aboveNext)
                     << louder.first << " " << louder.second << " dB over " << quieter.first << " "
                     << quieter.second << " dB";
-    // The explosion also beats the shot by the plain RMS of each file.
+    // The shot's loudest 100 ms stays 3 dB under an explosion's; the explosion also beats the
+    // shot by the plain RMS of each file.
+    EXPECT_GE(loudestDb(loadEffect("explosion.wav")) - loudestDb(loadEffect("gun.wav")), 3.0);
     EXPECT_GE(wholeDb(loadEffect("explosion.wav")) - wholeDb(loadEffect("gun.wav")), 4.0);
     // Tunes follow one another, so they are equally loud.
     const auto& music = levels[3];
@@ -458,9 +460,10 @@ TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
 }
 
 // AUTO fire plays the shot every 8 frames under the stage tune, and under the boss tune in
-// the fight. In every 10 s stretch of either tune the stream of shots stays 8 dB under the
-// tune overall and 6 dB under it in each octave from 250 Hz to 12 kHz.
-TEST_F(SoundFiles, ShotStreamStaysUnderTheMusicInEveryBand) {
+// the fight, and the player must hear the gun. In the octave (250 Hz to 12 kHz) where the
+// shot is loudest, the stream of shots stands level with the tune or above it in every 10 s
+// stretch of either tune; overall it stays at least 6 dB under the tune in every stretch.
+TEST_F(SoundFiles, ShotStreamIsHeardInItsOwnOctaveAndStaysUnderTheMusic) {
     ASSERT_TRUE(opened) << Mix_GetError();
     const std::vector<double> gun = loadEffect("gun.wav");
     ASSERT_LE(gun.size(), 8 * kFrame);
@@ -468,32 +471,42 @@ TEST_F(SoundFiles, ShotStreamStaysUnderTheMusicInEveryBand) {
     for (size_t start = 0; start < shots.size(); start += 8 * kFrame)
         for (size_t i = 0; i < gun.size() && start + i < shots.size(); ++i) shots[start + i] = gun[i];
     const auto shotPower = blockPowers(shots, 1);
+    std::vector<double> shotDb(std::size(kBands));
+    size_t own = 1;  // the shot's loudest octave
+    for (size_t k = 0; k < std::size(kBands); ++k) {
+        shotDb[k] = powerDb(std::accumulate(shotPower[k].begin(), shotPower[k].end(), 0.0) / shotPower[k].size());
+        if (k > 0 && shotDb[k] > shotDb[own]) own = k;
+    }
     const size_t window = 10 * 44100 / kBlock;
     for (const char* tune : {"ステージ-01.mp3", "ボス-01.mp3"}) {
         const auto music = blockPowers(loadTune(tune), 2);
         ASSERT_GE(music[0].size(), window) << tune;
-        for (size_t k = 0; k < std::size(kBands); ++k) {
-            const double shot = powerDb(std::accumulate(shotPower[k].begin(), shotPower[k].end(), 0.0) /
-                                        shotPower[k].size());
-            const double under = kBands[k].high == 0 ? 8.0 : 6.0;
-            double closest = -1e9, at = 0;
+        // The shots against the music in every 10 s stretch, a quarter stretch apart:
+        // the most they stand over it and the least.
+        auto against = [&](size_t k) {
+            std::pair<double, double> range{1e9, -1e9};
             for (size_t first = 0; first + window <= music[k].size(); first += window / 4) {
                 const double sum = std::accumulate(music[k].begin() + first, music[k].begin() + first + window, 0.0);
-                if (shot - powerDb(sum / window) > closest) {
-                    closest = shot - powerDb(sum / window);
-                    at = first * kBlock / 44100.0;
-                }
+                const double d = shotDb[k] - powerDb(sum / window);
+                range = {std::min(range.first, d), std::max(range.second, d)};
             }
-            EXPECT_LE(closest, -under)
-                << tune << " " << (kBands[k].high == 0 ? "overall" : std::to_string(int(kBands[k].low)) + "-" + std::to_string(int(kBands[k].high)) + " Hz")
-                << ": the shots stand " << closest
-                << " dB against the music in the 10 s from " << at << " s";
-        }
+            return range;
+        };
+        const auto inOwn = against(own);
+        const auto overall = against(0);
+        std::printf("%s: shots %.1f to %.1f dB against the music in %d-%d Hz, %.1f to %.1f dB overall\n", tune,
+                    inOwn.first, inOwn.second, int(kBands[own].low), int(kBands[own].high), overall.first,
+                    overall.second);
+        EXPECT_GE(inOwn.first, 0.0) << tune << " " << int(kBands[own].low) << "-" << int(kBands[own].high)
+                                    << " Hz: the shots stand " << inOwn.first << " dB against the music";
+        EXPECT_LE(overall.second, -6.0) << tune << " overall: the shots stand " << overall.second
+                                        << " dB against the music";
     }
 }
 
 // The loudest moments of play: over the stage or boss tune and the stream of shots come three
-// explosions a frame apart, the warning (three copies of its loop), or a bomb launch. Play
+// explosions a frame apart, the warning (three copies of its loop), a bomb launch, or the big
+// blast that ends the boss. Play
 // can line up any of their peaks, so the sum of the peaks must stay under full scale.
 TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
     ASSERT_TRUE(opened) << Mix_GetError();
@@ -509,6 +522,7 @@ TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
         {"birou.wav", 1, false, "ステージ-01.mp3"},
         {"birou.wav", 1, false, "ボス-01.mp3"},
         {"warning.wav", 3, true, "ステージ-01.mp3"},
+        {"ボム.wav", 1, false, "ボス-01.mp3"},
     };
     const double shot = peakOf(loadEffect("gun.wav"));
     for (const Event& e : events) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "combat/combat.h"
 #include "effects/effects.h"
@@ -64,9 +65,31 @@ std::string enemyList() {
     return out + "]";
 }
 
+// One [x, y, angle, aim, sprite] per active enemy bullet, in table order.
+std::string bulletList() {
+    std::string out = "[";
+    for (int i = 0; i < enemyBulletCount; ++i) {
+        const EnemyBullet& b = enemyBullets[i];
+        if (b.active == 0) continue;
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "%s[%.9g,%.9g,%.9g,%d,%d]", out.size() > 1 ? "," : "",
+                      static_cast<double>(b.x), static_cast<double>(b.y), static_cast<double>(b.angle),
+                      enemyBulletAims[i], b.bulletSprite);
+        out += entry;
+    }
+    return out + "]";
+}
+
+// File names as a JSON list of strings; the names hold no quote or backslash.
+std::string nameList(const std::vector<std::string>& names) {
+    std::string out = "[";
+    for (const std::string& n : names) out += (out.size() > 1 ? ",\"" : "\"") + n + "\"";
+    return out + "]";
+}
+
 }  // namespace
 
-std::string stateLine(long frame, bool withEnemies) {
+std::string stateLine(long frame, bool withEnemies, bool withBullets, const std::vector<std::string>* sounds) {
     Json j;
     j.field("frame", frame);
     j.field("currentScene", currentScene);
@@ -122,5 +145,7 @@ std::string stateLine(long frame, bool withEnemies) {
     j.field("clearColourLimit", clearColourLimit);
     j.field("clearLeaving", clearLeaving);
     if (withEnemies) j.raw("enemyList", enemyList());
+    if (withBullets) j.raw("bulletList", bulletList());
+    if (sounds) j.raw("sounds", nameList(*sounds));
     return j.done();
 }

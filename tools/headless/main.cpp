@@ -25,7 +25,7 @@ namespace {
 const char* const usage =
     "usage: brellimar2-headless [--input FILE] [--frames N] [--state F1,F2,...] "
     "[--state-every N] [--screenshot F:PATH]... [--timedemo] [--no-draw] [--data DIR] "
-    "[--enemies] [--verify]";
+    "[--enemies] [--bullets] [--sounds] [--verify]";
 
 struct RunnerOptions {
     std::string input;
@@ -38,6 +38,8 @@ struct RunnerOptions {
     bool noDraw = false;
     std::string dataDir;
     bool enemies = false;  // state lines carry the list of active enemies
+    bool bullets = false;  // ... the list of active enemy bullets
+    bool sounds = false;   // ... the effects and tunes started in the pass
     bool verify = false;   // compare the checksum at the script's end line
 };
 
@@ -105,6 +107,10 @@ RunnerOptions parseArguments(int argc, char** argv) {
             o.dataDir = take();
         } else if (arg == "--enemies" && !hasValue) {
             o.enemies = true;
+        } else if (arg == "--bullets" && !hasValue) {
+            o.bullets = true;
+        } else if (arg == "--sounds" && !hasValue) {
+            o.sounds = true;
         } else {
             throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
         }
@@ -166,6 +172,7 @@ int main(int argc, char** argv) {
     kitSetStartupAnswer(IDNO);
     kitSetNoDraw(options.noDraw);
     kitSetHeldKeys({});
+    kitKeepSoundCalls(options.sounds);
     if (gameStartup() != 0) return -1;
     const auto started = std::chrono::steady_clock::now();
 
@@ -178,9 +185,12 @@ int main(int argc, char** argv) {
     while (pass < options.frames && !gameEnded && statesError == 0) {
         ++pass;
         kitSetHeldKeys(keysForPass(script, pass));
+        kitTakeSoundCalls();  // the start-up's calls, then those of the pass before, are not this pass's
         gameEnded = !gameFrame();
         if (options.statePasses.count(pass) || (options.stateEvery && pass % options.stateEvery == 0)) {
-            if (std::printf("%s\n", stateLine(pass, options.enemies).c_str()) < 0) statesError = errno ? errno : EIO;
+            const std::vector<std::string> sounds = kitTakeSoundCalls();
+            const std::string line = stateLine(pass, options.enemies, options.bullets, options.sounds ? &sounds : nullptr);
+            if (std::printf("%s\n", line.c_str()) < 0) statesError = errno ? errno : EIO;
         }
         if (options.verify && pass == recordedEnd.pass) {
             reachedEnd = true;

@@ -10,5 +10,7 @@
 
 // One JSON object, without a newline: the pass number, the game's state fields, the
 // numbers of active table entries, the checksum of the whole game state, the screens' own
-// counters, and with `withEnemies` the list of active enemy slots.
-std::string stateLine(long frame, bool withEnemies = false);
+// counters; with `withEnemies` the list of active enemy slots, with `withBullets` the list of
+// active enemy bullets, and with `sounds` the effects and tunes started in that pass.
+std::string stateLine(long frame, bool withEnemies = false, bool withBullets = false,
+                      const std::vector<std::string>* sounds = nullptr);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ bool closeRequested = false;
 bool initFailureArmed = false;
 bool keysFromScript = false;
 int lastAnswer = 0;
+std::map<int, std::string> soundNames;  // sound handle -> its file's name, folder left off
+bool soundCallsKept = false;
+std::vector<std::string> soundCalls;  // play calls since the runner last took them
+
+std::string fileName(const char* path) {
+    const std::string p = path ? path : "";
+    const auto slash = p.find_last_of("/\\");
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
 
 Backend* active() {
     if (selected == KitBackend::Recording) return &recordingBackend();
@@ -92,6 +102,15 @@ void kitRequestClose() { kit::closeRequested = true; }
 void kitSetInitFails(bool fails) { kit::initFailureArmed = fails; }
 bool kitSaveLastFrame(const std::string& pngPath) { KIT_FORWARD(false, saveLastFrame(pngPath)); }
 long kitLastFramePixel(int x, int y) { KIT_FORWARD(-1L, lastFramePixel(x, y)); }
+void kitKeepSoundCalls(bool keep) {
+    kit::soundCallsKept = keep;
+    kit::soundCalls.clear();
+}
+std::vector<std::string> kitTakeSoundCalls() {
+    std::vector<std::string> calls;
+    calls.swap(kit::soundCalls);
+    return calls;
+}
 
 // --- start-up and frame ---
 int SetGraphMode(int width, int height, int colorBits, int refreshRate) {
@@ -170,16 +189,24 @@ int DrawFormatStringToHandle(int x, int y, KitColor color, int fontHandle, const
 
 // --- sound effects ---
 int LoadSoundMem(const char* file, int bufferNum, int unionHandle) {
-    KIT_FORWARD(-1, loadSoundMem(file, bufferNum, unionHandle));
+    kit::Backend* b = kit::active();
+    const int handle = b ? b->loadSoundMem(file, bufferNum, unionHandle) : -1;
+    if (handle >= 0) kit::soundNames[handle] = kit::fileName(file);
+    return handle;
 }
 int PlaySoundMem(int handle, int playType, int topPositionFlag) {
+    const auto name = kit::soundNames.find(handle);
+    if (kit::soundCallsKept && name != kit::soundNames.end()) kit::soundCalls.push_back(name->second);
     KIT_FORWARD(-1, playSoundMem(handle, playType, topPositionFlag));
 }
 int StopSoundMem(int handle) { KIT_FORWARD(-1, stopSoundMem(handle)); }
 int CheckSoundMem(int handle) { KIT_FORWARD(-1, checkSoundMem(handle)); }
 
 // --- music ---
-int PlayMusic(const char* file, int playType) { KIT_FORWARD(-1, playMusic(file, playType)); }
+int PlayMusic(const char* file, int playType) {
+    if (kit::soundCallsKept && file) kit::soundCalls.push_back(kit::fileName(file));
+    KIT_FORWARD(-1, playMusic(file, playType));
+}
 int CheckMusic() { KIT_FORWARD(0, checkMusic()); }
 int StopMusic() { KIT_FORWARD(-1, stopMusic()); }
 

@@ -51,6 +51,12 @@ void kitRequestClose();
 bool kitSaveLastFrame(const std::string& pngPath);
 // Offscreen: read back a pixel of the last presented frame as 0xRRGGBB (-1 outside).
 long kitLastFramePixel(int x, int y);
+// While kept (off at first): every effect and tune the game asked to play (PlaySoundMem with
+// a loaded handle, PlayMusic) since the last take, by file name without its folder, in call
+// order; a call the three-copy rule turns away is listed too. Any backend; the headless
+// runner's --sounds.
+void kitKeepSoundCalls(bool keep);
+std::vector<std::string> kitTakeSoundCalls();
 // Window/offscreen: how many strings the backend has rasterised since the program started.
 // Drawn strings are cached, so drawing the same text again (in any colour) does not raise it.
 long kitTextRasterisations();

@@ -160,21 +160,23 @@ std::vector<float> pyuun() {
     return mixVoices(0.33f, {sweep, under}, 6);
 }
 
-// A thin, bright tick, short enough (0.07 s) that copies eight frames apart never run
-// together. Its power sits between 1 and 3 kHz, above the bass and the lower voices of the
-// music, and it is kept quiet: it repeats 7.5 times a second under everything.
+// A bright, clipped "pew", short enough (0.07 s) that copies eight frames apart never run
+// together. Its power sits in the octave from 2 to 4 kHz, over the music's voices and under
+// its cymbals, where a stream of shots can stand level with the tune while the whole stream
+// stays well under it: it repeats 7.5 times a second under everything. The square is held
+// for most of the shot, so the octave gets its power from length rather than from a peak.
 std::vector<float> gun() {
-    Voice blip{Wave::Square, 0.0f, 1800.0f, 1100.0f, 0.05f};
-    blip.duty = 0.25f;
+    Voice blip{Wave::Square, 0.0f, 3300.0f, 2300.0f, 0.065f};
+    blip.duty = 0.5f;
     blip.attack = 0.001f;
-    blip.hold = 0.008f;
-    blip.decay = 0.05f;
-    blip.lpStart = blip.lpEnd = 3000.0f;
-    blip.hpStart = blip.hpEnd = 900.0f;
+    blip.hold = 0.03f;
+    blip.decay = 0.03f;
+    blip.lpStart = blip.lpEnd = 4500.0f;
+    blip.hpStart = blip.hpEnd = 1800.0f;
     Voice snap{Wave::Noise, 0.0f, 30000.0f, 12000.0f, 0.03f};
     snap.attack = 0.0005f;
     snap.decay = 0.025f;
-    snap.hpStart = snap.hpEnd = 1500.0f;
+    snap.hpStart = snap.hpEnd = 2000.0f;
     snap.lpStart = snap.lpEnd = 4000.0f;
     snap.gain = 0.25f;
     return mixVoices(0.07f, {blip, snap}, 7);
@@ -212,9 +214,10 @@ std::vector<float> bombLaunch() {
 // and its ceiling holds for three copies that happen to start together (the mixer starts a
 // sound at the start of its next buffer, so copies can coincide); three enemies can burst
 // in three frames in a row, so the explosion's three copies together must stay under their
-// own ceiling. The shot sits far down because it repeats under the music all stage long:
-// the stream of shots stays at least 6 dB under the stage tune in every octave from 250 Hz
-// to 12 kHz.
+// own ceiling. The shot repeats under the music all stage long: in its own octave the stream
+// of shots stands level with the stage and boss tunes, overall it stays at least 6 dB under
+// them, and it stays 3 dB under an explosion. The big blast ends the boss's destruction, the
+// loudest moment of a game, so it stands with the warning and the bomb launch.
 struct Role {
     const char* name;
     float loudestDb, ceilingDb;
@@ -226,11 +229,11 @@ const Role kRoles[] = {
     {"warning.wav", -13.0f, -7.0f, true, 0.0f},
     {"birou.wav", -12.5f, -6.0f, false, 0.0f},
     {"explosion.wav", -14.9f, -14.0f, false, -4.4f},
-    {"ボム.wav", -14.5f, -8.0f, false, 0.0f},
+    {"ボム.wav", -11.5f, -5.5f, false, 0.0f},
     {"syutugeki.wav", -16.0f, -8.0f, false, 0.0f},
     {"pyu-nn.wav", -16.0f, -8.0f, false, 0.0f},
     {"hit.wav", -16.0f, -8.0f, false, 0.0f},
-    {"gun.wav", -40.0f, -30.5f, false, 0.0f},
+    {"gun.wav", -31.0f, -25.5f, false, 0.0f},
 };
 
 // Three copies a frame (735 samples) apart; a loop's copies wrap round its end.

@@ -182,6 +182,13 @@ std::string pngHeaderOnly(std::uint32_t w, std::uint32_t h) {
            be32(0) + be32(2) + "IDAT" + "\x78\x9c" + be32(0);
 }
 
+// The intact title picture's signature and header chunk, then a chunk that claims `claimed`
+// bytes and holds `held` (no CRC): a picture cut short in transfer.
+std::string titleCutInAChunk(const char* type, std::uint32_t claimed, const std::string& held) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return readBytes(dataDir / "title.png").substr(0, 33) + be32(claimed) + type + held;
+}
+
 void linkFile(const fs::path& data, const std::string& name, const std::string& target) {
     fs::remove(data / name);
     fs::create_symlink(target, data / name);
@@ -196,6 +203,19 @@ std::vector<Case> craftedCases() {
                    Expect::Same, "", "gun.wav"});
     all.push_back({"CraftedPictureHeaderOf30000Square",
                    [](const fs::path& data) { replaceFile(data, "title.png", pngHeaderOnly(30000, 30000)); },
+                   Expect::Same, "", "title.png"});
+    // Cut short inside a chunk before the image data: the decoder warned about the CRC for
+    // ever, or grew a buffer to what the chunk claims.
+    all.push_back({"CraftedPictureCutInATextChunk",
+                   [](const fs::path& data) { replaceFile(data, "title.png", titleCutInAChunk("tEXt", 100, std::string("a\0b", 3))); },
+                   Expect::Same, "", "title.png"});
+    all.push_back({"CraftedPictureCutInACompressedTextChunk",
+                   [](const fs::path& data) {
+                       replaceFile(data, "title.png", titleCutInAChunk("zTXt", 14, std::string("a\0\0\x78\x9c\x4b\x4c\x04\x00\x02\x49\x01\x24", 14) + "\x01\x02"));
+                   },
+                   Expect::Same, "", "title.png"});
+    all.push_back({"CraftedPictureTextClaiming2GB",
+                   [](const fs::path& data) { replaceFile(data, "title.png", titleCutInAChunk("tEXt", 0x7fffffff, std::string("a\0b", 3))); },
                    Expect::Same, "", "title.png"});
     all.push_back({"CraftedGunPicture16384x1", [](const fs::path& data) { replaceFile(data, "gun.png", widePng(16384, 1)); },
                    Expect::Same, "", "gun.png"});
@@ -348,6 +368,8 @@ TEST_P(BadData, PlaysAndEndsWithZero) {
     if (!c.refused.empty()) {
         const std::vector<std::string> told = readLines(root / "stderr.txt");
         EXPECT_FALSE(told.empty()) << "the refused file is named on standard error";
+        // A decoder warning in a loop writes millions of lines: one failure for them all.
+        ASSERT_LE(told.size(), 20u) << "lines on standard error, the first: " << told.front();
         for (std::size_t i = 0; i < told.size(); ++i) {
             EXPECT_NE(told[i].find(c.refused), std::string::npos) << "one line per refused file and nothing else: " << told[i];
             for (std::size_t j = 0; j < i; ++j) EXPECT_NE(told[i], told[j]) << "said twice";

@@ -132,7 +132,7 @@ struct HeaderCase {
 
 TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
     const HeaderCase cases[] = {
-        {"png 4096 square", pngHeader(4096, 4096), true, ""},
+        {"png 4096 square", pngHeader(4096, 4096) + chunk("IEND", ""), true, ""},
         {"png 30000 square", pngHeader(30000, 30000), true, "30000x30000"},
         {"png 16384x1", pngHeader(16384, 1), true, "16384x1"},
         {"png zero wide", pngHeader(0, 16), true, "0x16"},
@@ -147,7 +147,13 @@ TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
         {"png profile inflating to 2 MB", pngWith({iCCP(2u << 20)}), true, "inflating past"},
         {"png text after the image data", pngHeader(16, 16) + chunk("IDAT", "") + zTXt(2u << 20), true, "inflating past"},
         {"png text that does not inflate", pngWith({chunk("zTXt", std::string("Comment\0\0xyz", 12))}), true, "does not inflate"},
-        {"png cut inside a chunk", pngWith({zTXt(100)}).substr(0, 40), true, ""},
+        {"png cut inside a chunk", pngWith({zTXt(100)}).substr(0, 40), true, "cut short"},
+        {"png cut inside a text chunk's data", pngHeader(16, 16) + be32(100) + "tEXt" + std::string("a\0b", 3), true, "tEXt chunk of 100 bytes cut short"},
+        {"png text claiming 2 GB", pngHeader(16, 16) + be32(0x7fffffff) + "tEXt" + std::string("a\0b", 3), true, "cut short"},
+        {"png cut in a chunk header", pngHeader(16, 16) + chunk("IDAT", "") + std::string("\0\0", 2), true, "inside a chunk header"},
+        {"png without IEND", pngHeader(16, 16) + chunk("IDAT", "\x78\x9c"), true, "without its end chunk"},
+        {"png with a chunk before IHDR", std::string("\x89PNG\r\n\x1a\n", 8) + chunk("tEXt", "a") + pngHeader(16, 16).substr(8), true, "header missing"},
+        {"png ending after IEND", pngWith({}) + "trailing bytes", true, ""},
         {"wav with a decoy format chunk", wavWithDecoy(), false, "two format chunks"},
         {"wav with a second format after the samples", wav(44100, 1, 16, 4, 4) + "fmt " + le32(16) + std::string(16, '\0'), false, "two format chunks"},
         {"wav mono 44.1k", wav(44100, 1, 16, 4, 4), false, ""},

@@ -154,15 +154,22 @@ std::size_t compressedStart(const char* type, const unsigned char* data, std::si
     return at;
 }
 
-// Walks the chunks after IHDR and weighs the compressed ancillary ones. A chunk cut short
-// ends the walk: the decoder then fails on its own, with the file named.
+// Walks the chunks after IHDR up to IEND: each must lie wholly inside the file, and the
+// compressed ancillary ones are weighed. The decoder is never given a file cut short: on a
+// chunk that runs past the end it can warn and retry for ever (libpng's CRC warnings on a
+// text chunk cut short), or grow a buffer to the size the chunk claims.
 std::string pngChunksProblem(const unsigned char* bytes, std::size_t size) {
     int compressed = 0;
     std::uint64_t inflated = 0;
-    for (std::size_t at = 33; at + 12 <= size;) {
+    std::size_t at = 33;
+    for (;;) {
+        if (at == size) return "PNG without its end chunk (IEND): cut short";
+        if (size - at < 8) return "PNG cut short inside a chunk header";
         const std::uint32_t length = big32(bytes + at);
         const char* type = reinterpret_cast<const char*>(bytes + at + 4);
-        if (length > size - at - 12) break;
+        if (size - at < 12 || length > size - at - 12)
+            return "PNG " + printable(std::string(type, 4), 4) + " chunk of " + std::to_string(length) +
+                   " bytes cut short at byte " + std::to_string(size);
         const unsigned char* data = bytes + at + 8;
         if (std::memcmp(type, "IEND", 4) == 0) break;
         if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0) {
@@ -185,7 +192,7 @@ std::string pngChunksProblem(const unsigned char* bytes, std::size_t size) {
 }  // namespace
 
 // Signature, then IHDR as the first chunk: size within maxPictureSide, and a bit depth that
-// goes with the colour type.
+// goes with the colour type; then every chunk whole, up to IEND.
 std::string pngProblem(const unsigned char* bytes, std::size_t size) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(bytes, signature, 8) != 0) return "not a PNG picture";

@@ -189,6 +189,17 @@ std::string titleCutInAChunk(const char* type, std::uint32_t claimed, const std:
     return readBytes(dataDir / "title.png").substr(0, 33) + be32(claimed) + type + held;
 }
 
+// The title tune behind an ID3v2 tag holding one text frame whose header claims `claimed`
+// bytes (synchsafe in version 4, plain in version 3) and that holds four.
+const std::string titleTune = "\xe3\x82\xbf\xe3\x82\xa4\xe3\x83\x88\xe3\x83\xab-01.mp3";
+std::string tuneWithId3Frame(int version, std::uint32_t claimed) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto synchsafe = [](std::uint32_t v) { return std::string{char(v >> 21 & 0x7f), char(v >> 14 & 0x7f), char(v >> 7 & 0x7f), char(v & 0x7f)}; };
+    const std::string frame = "TIT2" + (version == 4 ? synchsafe(claimed) : be32(claimed)) + std::string("\0\0\3abc", 6);
+    return "ID3" + std::string{char(version), 0, 0} + synchsafe(static_cast<std::uint32_t>(frame.size())) + frame +
+           readBytes(dataDir / titleTune);
+}
+
 void linkFile(const fs::path& data, const std::string& name, const std::string& target) {
     fs::remove(data / name);
     fs::create_symlink(target, data / name);
@@ -217,6 +228,17 @@ std::vector<Case> craftedCases() {
     all.push_back({"CraftedPictureTextClaiming2GB",
                    [](const fs::path& data) { replaceFile(data, "title.png", titleCutInAChunk("tEXt", 0x7fffffff, std::string("a\0b", 3))); },
                    Expect::Same, "", "title.png"});
+    // A tag frame far larger than its tag: the sound library's MP3 reader copied past its
+    // buffer (exit 139) or first asked for 2 GiB.
+    all.push_back({"CraftedTuneWithAnId3FrameOf256MiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(4, 0x0FFFFFFF)); },
+                   Expect::Same, "", titleTune});
+    all.push_back({"CraftedTuneWithAnId3FrameOf1MiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(4, 1u << 20)); },
+                   Expect::Same, "", titleTune});
+    all.push_back({"CraftedTuneWithAnId3v23FrameOf2GiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(3, 0x7FFFFFFF)); },
+                   Expect::Same, "", titleTune});
     all.push_back({"CraftedGunPicture16384x1", [](const fs::path& data) { replaceFile(data, "gun.png", widePng(16384, 1)); },
                    Expect::Same, "", "gun.png"});
     // Passes the gate, but is far too long for the turned-picture cache: the guns are not drawn.

@@ -123,6 +123,28 @@ std::string wavWithDecoy() {
            le32(samples) + std::string(samples, '\x80');
 }
 
+// An MPEG-1 layer III frame header (128 kbit/s, 44.1 kHz) and silence after it.
+std::string mpegAudio(std::size_t bytes = 1000) { return std::string("\xFF\xFB\x90\x64", 4) + std::string(bytes, '\0'); }
+std::string synchsafe(std::uint32_t v) { return {char(v >> 21 & 0x7f), char(v >> 14 & 0x7f), char(v >> 7 & 0x7f), char(v & 0x7f)}; }
+// An ID3v2 frame: its size synchsafe in version 4, plain in 3; `claimed` overrides the size.
+std::string id3Frame(int version, const char* name, const std::string& data, long long claimed = -1) {
+    const auto size = static_cast<std::uint32_t>(claimed < 0 ? data.size() : claimed);
+    return name + (version == 4 ? synchsafe(size) : be32(size)) + std::string(2, '\0') + data;
+}
+// An ID3v2 tag around these frames and `padding` zero bytes; `footer` adds a version 4 footer.
+std::string id3Tag(int version, const std::string& frames, std::size_t padding = 0, bool footer = false) {
+    const std::string flags(1, footer ? '\x10' : '\0');
+    const std::string size = synchsafe(static_cast<std::uint32_t>(frames.size() + padding));
+    return "ID3" + std::string{char(version), 0} + flags + size + frames + std::string(padding, '\0') +
+           (footer ? "3DI" + std::string{char(version), 0} + flags + size : "");
+}
+// An APE tag (footer only) of `items` bytes of items, claiming `claimed` bytes when given.
+std::string apeTag(std::size_t items, long long claimed = -1) {
+    const auto size = static_cast<std::uint32_t>(claimed < 0 ? items + 32 : claimed);
+    return std::string(items, 'i') + "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(0) + std::string(8, '\0');
+}
+std::string id3v1() { return "TAG" + std::string(125, ' '); }
+
 struct HeaderCase {
     const char* name;
     std::string bytes;
@@ -178,6 +200,46 @@ TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
     }
 }
 
+// Tunes: the ID3v2 tag walked frame by frame, the trailing tags measured, and an MPEG frame
+// required where the audio starts.
+TEST(DataFileGate, TuneTagsAreWalkedBeforeTheDecoder) {
+    const std::string title = id3Frame(4, "TIT2", "\3Title");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string problem;  // a part of the reason, "" when the tune passes
+    } cases[] = {
+        {"bare audio", mpegAudio(), ""},
+        {"v2.4 tag with padding", id3Tag(4, title + id3Frame(4, "TPE1", "\3Someone"), 200) + mpegAudio(), ""},
+        {"v2.4 tag with a footer", id3Tag(4, title, 0, true) + mpegAudio(), ""},
+        {"v2.3 tag", id3Tag(3, id3Frame(3, "TIT2", "\0Title") + id3Frame(3, "COMM", std::string(300, 'c'))) + mpegAudio(), ""},
+        {"v2.2 tag", id3Tag(2, std::string("TT2\0\0\6\0Title", 12)) + mpegAudio(), ""},
+        {"id3v1 and ape trailers", mpegAudio() + apeTag(100) + id3v1(), ""},
+        {"audio after a few junk bytes", id3Tag(4, title) + std::string(30, '\0') + mpegAudio(), ""},
+        {"v2.4 frame of 256 MiB", id3Tag(4, id3Frame(4, "TIT2", "\3abc", 0x0FFFFFFF)) + mpegAudio(20000), "frame TIT2 of 268435455 bytes"},
+        {"v2.4 frame of 1 MiB", id3Tag(4, id3Frame(4, "TIT2", "\3abc", 1u << 20)) + mpegAudio(20000), "frame TIT2"},
+        {"v2.3 frame of 2 GiB", id3Tag(3, id3Frame(3, "TIT2", "\0abc", 0x7FFFFFFF)) + mpegAudio(20000), "frame TIT2 of 2147483647"},
+        {"v2.3 frame one byte too long", id3Tag(3, id3Frame(3, "TIT2", "\0abc", 5)) + mpegAudio(), "frame TIT2 of 5 bytes"},
+        {"v2.4 size not synchsafe", id3Tag(4, id3Frame(3, "TIT2", std::string(200, 'a'))) + mpegAudio(), "not synchsafe"},
+        {"tag larger than the file", std::string("ID3\4\0\0", 6) + synchsafe(50000) + title + mpegAudio(), "in a file of"},
+        {"tag over 1 MiB", id3Tag(4, id3Frame(4, "APIC", std::string(1100000, 'p'))) + mpegAudio(), "more than the 1048576"},
+        {"footer that does not match", id3Tag(4, title, 0, true).substr(0, 10 + title.size()) + "3DI\3\0\0\0\0\0\0" + mpegAudio(), "footer"},
+        {"extended header past its tag", std::string("ID3\4\0\x40", 6) + synchsafe(4) + synchsafe(5000) + mpegAudio(), "extended header"},
+        {"no audio after the tag", id3Tag(4, title), "without an MPEG audio frame"},
+        {"text after the tag", id3Tag(4, title) + std::string(5000, 'x'), "without an MPEG audio frame"},
+        {"not an mp3 at all", std::string(4000, '\x11'), "not an MP3"},
+        {"a wav under a tune's name", wav(44100, 1, 16, 4, 4), "not an MP3"},
+        {"ape tag larger than the file", mpegAudio() + apeTag(10, 1u << 30), "APE tag of 1073741824"},
+        {"ape tag over 1 MiB", mpegAudio() + apeTag(1100000), "more than the 1048576"},
+        {"tag version 5", std::string("ID3\5\0\0", 6) + synchsafe(0) + mpegAudio(), "unknown version"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = kit::mp3Problem(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        if (c.problem.empty()) EXPECT_EQ(problem, "") << c.name;
+        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+}
+
 // The checks must not refuse what the game's own generator makes.
 TEST(DataFileGate, EveryGeneratedPictureAndSoundPasses) {
     int checked = 0;
@@ -224,7 +286,8 @@ TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
 // decoder's reason, like a refused file (a libpng or mpg123 line of their own may come too).
 TEST(DataFileGate, AFileTheDecoderCannotReadIsNamedOnce) {
     const std::string picture = writeFile("broken.png", pngWith({chunk("IDAT", "\x78\x9c" + std::string(40, '\x55'))}));
-    const std::string tune = writeFile("broken.mp3", std::string(4000, '\x11'));
+    // An MPEG frame header, so that the gate lets it through, then bytes that decode to nothing.
+    const std::string tune = writeFile("broken.mp3", std::string("\xFF\xFB\x90\x64", 4) + std::string(4000, '\x11'));
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     ASSERT_EQ(DxLib_Init(), 0);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -357,6 +358,42 @@ TEST(DataFileGate, ATurnedPictureOfAnyAllowedSizeIsDrawn) {
     }
     DxLib_End();
     kitUseBackend(KitBackend::Recording);
+}
+
+// The font is read, not mapped: a font file cut short while the game runs (a font package
+// upgraded under it) cannot end the game. Each glyph is read from the font when first drawn,
+// so the text drawn after the cut needs glyphs never drawn before it. Run in a fresh process
+// started for this test alone, so that fontconfig finds only the copy.
+TEST(DataFileGate, AFontCutShortWhileTheGameRunsDoesNotEndIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the font is found through fontconfig on Linux only";
+#else
+    const fs::path system = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!fs::exists(system)) GTEST_SKIP() << "no IPAGothic";
+    const fs::path folder = tempPath("fonts");
+    fs::create_directories(folder / "cache");
+    fs::copy_file(system, folder / "ipag.ttf", fs::copy_options::overwrite_existing);
+    const std::string config = writeFile("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder.string() +
+                                                           "</dir><cachedir>" + (folder / "cache").string() +
+                                                           "</cachedir></fontconfig>\n");
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            kitInstallSdlBackends();
+            kitUseBackend(KitBackend::Offscreen);
+            if (DxLib_Init() != 0) std::_Exit(3);
+            DrawString(0, 0, "A", GetColor(255, 255, 255));
+            ScreenFlip();
+            fs::resize_file(folder / "ipag.ttf", 0);
+            DrawString(0, 20, "\xe5\xbc\xbe\xe5\xb9\x95\xe6\x92\x83\xe5\xa2\x9c\xe9\xbe\x8d\xe9\xb3\xb3 0123456789 xyz", GetColor(255, 255, 255));
+            ScreenFlip();
+            DxLib_End();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove_all(folder);
+#endif
 }
 
 // A refused file is named once, whatever spelling of its path asks for it again.

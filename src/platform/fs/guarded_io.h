@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -37,11 +38,21 @@ bool absoluteName(const std::string& path, std::string& absolute, std::string& e
 // file gets. Returns it open for writing with its name in `temporary`; nullptr with a reason.
 std::FILE* createBeside(const std::string& target, std::string& temporary, std::string& error);
 
+// The files left beside `target` by createBeside in a process that ended without finishing
+// them (killed, crashed, the power gone): names `target` plus ".part" and six characters that
+// no running process holds open for writing. Sorted by name.
+std::vector<std::string> leftBeside(const std::string& target);
+
 // Gives `from` the name `to`, replacing a file of that name. False with a reason.
 bool moveOnto(const std::string& from, const std::string& to, std::string& error);
 
 // Deletes a file, quietly.
 void discardFile(const std::string& path);
+
+// Makes a hang-up (SIGHUP: the terminal that started the game was closed) end the game as
+// SIGTERM does, through SDL's quit event, so that a recording is completed. A hang-up that
+// is ignored (nohup) stays ignored. Nothing on Windows, which has no hang-up.
+void hangUpEndsLikeTerminate();
 
 // Makes SIGINT and SIGTERM end the process at once, as they end any program that does not
 // catch them (the shell sees 128 plus the signal's number). Call before SDL starts: SDL then

@@ -241,6 +241,19 @@ if start_game --window --record "$work/no/such/folder/r.keys"; then
   echo "unwritable recording: $(cat "$work/err")"
 fi
 
+# A sound driver that cannot open: said once, nothing about the tunes, and the game plays on.
+export SDL_AUDIODRIVER=nosuchdriver
+if start_game --window; then
+  sleep 1.5
+  xdotool key Escape
+  end_game
+  [ $code = 0 ] || fail "no sound device: exit code $code"
+  [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^brellimar2: no sound device could be opened (.*): no sound$' "$work/err" ||
+    fail "no sound device said: $(cat "$work/err")"
+  echo "no sound device: exit $code, $(cat "$work/err")"
+fi
+unset SDL_AUDIODRIVER
+
 # A replay ignores the keyboard but for Escape, which stops it early with exit code 0.
 printf '60 Z\n61\n# end 5000 checksum 0000000000000000\n' >"$work/long.keys"
 if start_game --window --replay "$work/long.keys"; then

@@ -61,10 +61,12 @@ bool SdlBackend::openAudio() {
     if (offscreen) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     if (!ok && !offscreen) {
-        // No usable device: start again on the dummy driver.
+        // No usable device: said once, and the game goes on silent on the dummy driver (over
+        // a driver named in SDL_AUDIODRIVER, which a hint of normal priority would not be).
+        std::fprintf(stderr, "brellimar2: no sound device could be opened (%s): no sound\n", SDL_GetError());
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     }
     if (ok) {
@@ -122,7 +124,7 @@ bool SdlBackend::mixerReady(bool wait) {
     if (!musicAsked.empty()) {
         const std::string file = musicAsked;
         musicAsked.clear();
-        startMusic(file.c_str(), musicAskedType);
+        if (audioOpen) startMusic(file.c_str(), musicAskedType);  // without a mixer no decoder can read it
     }
     return audioOpen;
 }

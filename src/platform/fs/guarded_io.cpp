@@ -3,11 +3,13 @@
 #include "platform/fs/guarded_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "platform/fs/files.h"
@@ -108,7 +110,29 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::string& byte
     return false;
 }
 
+std::string windowsNameProblem(const std::string& path) {
+    if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+        (path[2] == '?' || path[2] == '.') && (path[3] == '\\' || path[3] == '/'))
+        return std::string("a \\\\") + path[2] + "\\ path; name the file as usual";
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string last = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!last.empty() && (last.back() == '.' || last.back() == ' ') && last != "." && last != "..")
+        return "a name ending in a dot or a space, which Windows would change";
+    std::string stem = last.substr(0, last.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    bool device = std::find(std::begin(devices), std::end(devices), stem) != std::end(devices);
+    device |= stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+              stem[3] <= '9';
+    return device ? "a device name on Windows, not a file" : "";
+}
+
 bool absoluteName(const std::string& path, std::string& absolute, std::string& error) {
+#ifdef _WIN32
+    error = windowsNameProblem(path);
+    if (!error.empty()) return false;
+#endif
     std::error_code problem;
     const std::filesystem::path made = std::filesystem::absolute(pathOf(path), problem);
     if (problem) {

@@ -29,8 +29,16 @@ NameKind kindOfName(const std::string& path);
 bool readWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
 
 // `path` made absolute against the working folder. False with a reason when it is relative
-// and the working folder cannot be told (it was deleted).
+// and the working folder cannot be told (it was deleted), and on Windows when it is a name
+// that windowsNameProblem refuses.
 bool absoluteName(const std::string& path, std::string& absolute, std::string& error);
+
+// Why Windows would not give `path` a file of exactly that name, "" when it would: a device
+// name as its last part (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an
+// extension or trailing spaces: "con.keys", "NUL .txt"), a last part ending in a dot or a
+// space (Windows drops them and writes another name), or a "\\?\" or "\\.\" path, which
+// skips Windows' own reading of names. Plain string rules, so they are the same everywhere.
+std::string windowsNameProblem(const std::string& path);
 
 // Creates a new file beside `target` (in the same folder, named `target` plus ".part" and six
 // random characters), exclusively: never an existing name, never through a link planted under

@@ -81,6 +81,8 @@ int finish(Session& s) {
         const bool endedByGame = currentScene == Quit || scriptEscape;
         std::fprintf(stderr, "%s\n",
                      replayVerdict(framePass, checksum, s.scriptEnd.pass, s.scriptEnd.checksum, endedByGame).c_str());
+    } else if (s.replaying) {
+        std::fprintf(stderr, "%s\n", replayWithoutEnd(framePass, s.replayLastPass, s.scriptEnd.recording).c_str());
     }
     gameShutdown();
     return gameExitCode();
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
         // Started from a menu or another folder: work where the data folder is.
         kit::enterDataFolder(BRELLIMAR_INSTALLED_DATA);
     }
+    kit::hangUpEndsLikeTerminate();
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Window);
     kitSetStartupAnswer(line.startupAnswer);

@@ -25,6 +25,9 @@ constexpr KeyName keyNames[] = {
 };
 // clang-format on
 
+// The first comment of a recording the game writes.
+const std::string recordedByMark = "# recorded by brellimar2";
+
 // A word of the file as a message quotes it: safe for a terminal, and short.
 std::string quoted(const std::string& word) { return "'" + kit::printable(word) + "'"; }
 
@@ -102,12 +105,14 @@ bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, s
     std::istringstream in(bytes);
     lines.clear();
     KeyScriptEnd recorded;
+    bool recording = false;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         const std::string where = path + ":" + std::to_string(number) + ": ";
         const auto hash = text.find('#');
         if (hash != std::string::npos) {
             KeyScriptEnd found;
+            if (text.compare(hash, recordedByMark.size(), recordedByMark) == 0) recording = true;
             const int endLine = readEndLine(text.substr(hash + 1), found, error);
             if (endLine != 0 && recorded.pass != 0) error = "a second end line";
             if (endLine < 0 || (endLine > 0 && recorded.pass != 0)) {
@@ -154,6 +159,7 @@ bool readKeyScript(const std::string& path, std::vector<KeyScriptLine>& lines, s
         }
         lines.push_back(line);
     }
+    recorded.recording = recording;
     if (endOut) *endOut = recorded;
     return true;
 }

@@ -17,6 +17,7 @@ struct KeyScriptLine {
 struct KeyScriptEnd {
     long pass = 0;
     unsigned long long checksum = 0;
+    bool recording = false;  // the script says it was recorded by the game ("# recorded by brellimar2 ...")
 };
 
 // Largest key script read: a recording writes a short line per change of the held keys, so

@@ -29,6 +29,16 @@ std::string recordingTargetProblem(const std::string& name) {
 
 bool KeyRecording::open(const std::string& name) {
     path = name;
+    // Recordings of earlier runs that were killed or crashed are kept, never replaced or
+    // deleted: named once, so that they do not pile up unseen.
+    const std::vector<std::string> left = kit::leftBeside(name);
+    if (!left.empty()) {
+        std::string names;
+        for (const std::string& file : left) names += (names.empty() ? "" : ", ") + file;
+        std::fprintf(stderr, "brellimar2: %s unfinished recording%s to %s kept (a key script up to where it stopped): %s\n",
+                     left.size() == 1 ? "an" : std::to_string(left.size()).c_str(), left.size() == 1 ? "" : "s",
+                     name.c_str(), names.c_str());
+    }
     std::string error;
     file = kit::createBeside(name, temporary, error);
     if (!file) {
@@ -38,9 +48,11 @@ bool KeyRecording::open(const std::string& name) {
     return true;
 }
 
+// Each line reaches the file at once: a game killed or crashed leaves every line so far.
 void KeyRecording::write(const std::string& line) {
     if (!file) return;
-    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) < 0) fail(std::strerror(errno));
+    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) < 0 || std::fflush(file) != 0)
+        fail(std::strerror(errno));
 }
 
 void KeyRecording::comment(const std::string& text) { write("# " + text); }
@@ -95,4 +107,11 @@ std::string replayVerdict(long lastPass, unsigned long long checksum, long endPa
                ", before the recorded end at pass " + std::to_string(endPass);
     return "replay stopped at pass " + std::to_string(lastPass) + ", before the recorded end at pass " +
            std::to_string(endPass);
+}
+
+std::string replayWithoutEnd(long lastPass, long lastLine, bool recording) {
+    const std::string what = recording ? "the recording has no end line (cut short)" : "the key script has no end line";
+    if (lastPass >= lastLine) return "replay played to the last line at pass " + std::to_string(lastLine) + "; " + what + ": nothing to verify";
+    return "replay stopped at pass " + std::to_string(lastPass) + ", before the last line at pass " +
+           std::to_string(lastLine) + "; " + what;
 }

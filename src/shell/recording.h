@@ -11,7 +11,9 @@ std::string recordingTargetProblem(const std::string& path);
 
 // Writes the keys held in each main-loop pass as a key script: a line whenever the held set
 // changes, the end line when the game ends. The script goes to a new temporary file beside
-// its name (with an existing file's permissions) and takes the name only when complete. The
+// its name (with an existing file's permissions) and takes the name only when complete; each
+// line is written to it at once, so that a game killed or crashed leaves a key script of
+// every line so far there (named at the next recording to the same name). The
 // first failure is reported on standard error and ends the recording; the game never
 // notices. A complete recording that cannot take its name stays where it is, and is named.
 class KeyRecording {
@@ -40,3 +42,8 @@ private:
 // says the game itself ended the run (EXIT, or an Escape of the script) rather than the player.
 std::string replayVerdict(long lastPass, unsigned long long checksum, long endPass,
                           unsigned long long recorded, bool endedByGame);
+
+// What a replay of a script without an end line came to: played to `lastLine`, its last
+// key line, or stopped at `lastPass` before it. `recording`: the game recorded it, so the
+// missing end line means the recording was cut short (the game was killed or crashed).
+std::string replayWithoutEnd(long lastPass, long lastLine, bool recording);

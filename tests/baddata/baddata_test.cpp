@@ -182,6 +182,24 @@ std::string pngHeaderOnly(std::uint32_t w, std::uint32_t h) {
            be32(0) + be32(2) + "IDAT" + "\x78\x9c" + be32(0);
 }
 
+// The intact title picture's signature and header chunk, then a chunk that claims `claimed`
+// bytes and holds `held` (no CRC): a picture cut short in transfer.
+std::string titleCutInAChunk(const char* type, std::uint32_t claimed, const std::string& held) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    return readBytes(dataDir / "title.png").substr(0, 33) + be32(claimed) + type + held;
+}
+
+// The title tune behind an ID3v2 tag holding one text frame whose header claims `claimed`
+// bytes (synchsafe in version 4, plain in version 3) and that holds four.
+const std::string titleTune = "\xe3\x82\xbf\xe3\x82\xa4\xe3\x83\x88\xe3\x83\xab-01.mp3";
+std::string tuneWithId3Frame(int version, std::uint32_t claimed) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto synchsafe = [](std::uint32_t v) { return std::string{char(v >> 21 & 0x7f), char(v >> 14 & 0x7f), char(v >> 7 & 0x7f), char(v & 0x7f)}; };
+    const std::string frame = "TIT2" + (version == 4 ? synchsafe(claimed) : be32(claimed)) + std::string("\0\0\3abc", 6);
+    return "ID3" + std::string{char(version), 0, 0} + synchsafe(static_cast<std::uint32_t>(frame.size())) + frame +
+           readBytes(dataDir / titleTune);
+}
+
 void linkFile(const fs::path& data, const std::string& name, const std::string& target) {
     fs::remove(data / name);
     fs::create_symlink(target, data / name);
@@ -197,6 +215,30 @@ std::vector<Case> craftedCases() {
     all.push_back({"CraftedPictureHeaderOf30000Square",
                    [](const fs::path& data) { replaceFile(data, "title.png", pngHeaderOnly(30000, 30000)); },
                    Expect::Same, "", "title.png"});
+    // Cut short inside a chunk before the image data: the decoder warned about the CRC for
+    // ever, or grew a buffer to what the chunk claims.
+    all.push_back({"CraftedPictureCutInATextChunk",
+                   [](const fs::path& data) { replaceFile(data, "title.png", titleCutInAChunk("tEXt", 100, std::string("a\0b", 3))); },
+                   Expect::Same, "", "title.png"});
+    all.push_back({"CraftedPictureCutInACompressedTextChunk",
+                   [](const fs::path& data) {
+                       replaceFile(data, "title.png", titleCutInAChunk("zTXt", 14, std::string("a\0\0\x78\x9c\x4b\x4c\x04\x00\x02\x49\x01\x24", 14) + "\x01\x02"));
+                   },
+                   Expect::Same, "", "title.png"});
+    all.push_back({"CraftedPictureTextClaiming2GB",
+                   [](const fs::path& data) { replaceFile(data, "title.png", titleCutInAChunk("tEXt", 0x7fffffff, std::string("a\0b", 3))); },
+                   Expect::Same, "", "title.png"});
+    // A tag frame far larger than its tag: the sound library's MP3 reader copied past its
+    // buffer (exit 139) or first asked for 2 GiB.
+    all.push_back({"CraftedTuneWithAnId3FrameOf256MiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(4, 0x0FFFFFFF)); },
+                   Expect::Same, "", titleTune});
+    all.push_back({"CraftedTuneWithAnId3FrameOf1MiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(4, 1u << 20)); },
+                   Expect::Same, "", titleTune});
+    all.push_back({"CraftedTuneWithAnId3v23FrameOf2GiB",
+                   [](const fs::path& data) { replaceFile(data, titleTune, tuneWithId3Frame(3, 0x7FFFFFFF)); },
+                   Expect::Same, "", titleTune});
     all.push_back({"CraftedGunPicture16384x1", [](const fs::path& data) { replaceFile(data, "gun.png", widePng(16384, 1)); },
                    Expect::Same, "", "gun.png"});
     // Passes the gate, but is far too long for the turned-picture cache: the guns are not drawn.
@@ -348,6 +390,8 @@ TEST_P(BadData, PlaysAndEndsWithZero) {
     if (!c.refused.empty()) {
         const std::vector<std::string> told = readLines(root / "stderr.txt");
         EXPECT_FALSE(told.empty()) << "the refused file is named on standard error";
+        // A decoder warning in a loop writes millions of lines: one failure for them all.
+        ASSERT_LE(told.size(), 20u) << "lines on standard error, the first: " << told.front();
         for (std::size_t i = 0; i < told.size(); ++i) {
             EXPECT_NE(told[i].find(c.refused), std::string::npos) << "one line per refused file and nothing else: " << told[i];
             for (std::size_t j = 0; j < i; ++j) EXPECT_NE(told[i], told[j]) << "said twice";

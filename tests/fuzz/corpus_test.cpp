@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/data_file.h"
 #include "stage_reader_check.h"
 
 namespace {
@@ -57,6 +58,21 @@ TEST(StageReaderCorpus, EverySeedLoadsAsReadAndPlays) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(stagecheck::checkStageBytes(bytes, scratch), "") << file;
     }
+}
+
+// The tune gate's seeds: the crafted one (a frame far larger than its tag) is refused, every
+// other one, a tag of each version with padding, footer, extended header or trailers, passes.
+TEST(TuneGateCorpus, EachSeedPassesOrIsRefusedAsItsNameSays) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BRELLIMAR_SOURCE_DIR "/tests/fuzz/corpus-tune")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string problem = kit::mp3Problem(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        const bool crafted = entry.path().filename().string().rfind("huge_", 0) == 0;
+        EXPECT_EQ(problem.empty(), !crafted) << entry.path() << ": " << problem;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 8);
 }
 
 }  // namespace

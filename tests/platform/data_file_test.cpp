@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,28 @@ std::string wavWithDecoy() {
            le32(samples) + std::string(samples, '\x80');
 }
 
+// An MPEG-1 layer III frame header (128 kbit/s, 44.1 kHz) and silence after it.
+std::string mpegAudio(std::size_t bytes = 1000) { return std::string("\xFF\xFB\x90\x64", 4) + std::string(bytes, '\0'); }
+std::string synchsafe(std::uint32_t v) { return {char(v >> 21 & 0x7f), char(v >> 14 & 0x7f), char(v >> 7 & 0x7f), char(v & 0x7f)}; }
+// An ID3v2 frame: its size synchsafe in version 4, plain in 3; `claimed` overrides the size.
+std::string id3Frame(int version, const char* name, const std::string& data, long long claimed = -1) {
+    const auto size = static_cast<std::uint32_t>(claimed < 0 ? data.size() : claimed);
+    return name + (version == 4 ? synchsafe(size) : be32(size)) + std::string(2, '\0') + data;
+}
+// An ID3v2 tag around these frames and `padding` zero bytes; `footer` adds a version 4 footer.
+std::string id3Tag(int version, const std::string& frames, std::size_t padding = 0, bool footer = false) {
+    const std::string flags(1, footer ? '\x10' : '\0');
+    const std::string size = synchsafe(static_cast<std::uint32_t>(frames.size() + padding));
+    return "ID3" + std::string{char(version), 0} + flags + size + frames + std::string(padding, '\0') +
+           (footer ? "3DI" + std::string{char(version), 0} + flags + size : "");
+}
+// An APE tag (footer only) of `items` bytes of items, claiming `claimed` bytes when given.
+std::string apeTag(std::size_t items, long long claimed = -1) {
+    const auto size = static_cast<std::uint32_t>(claimed < 0 ? items + 32 : claimed);
+    return std::string(items, 'i') + "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(0) + std::string(8, '\0');
+}
+std::string id3v1() { return "TAG" + std::string(125, ' '); }
+
 struct HeaderCase {
     const char* name;
     std::string bytes;
@@ -132,7 +155,7 @@ struct HeaderCase {
 
 TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
     const HeaderCase cases[] = {
-        {"png 4096 square", pngHeader(4096, 4096), true, ""},
+        {"png 4096 square", pngHeader(4096, 4096) + chunk("IEND", ""), true, ""},
         {"png 30000 square", pngHeader(30000, 30000), true, "30000x30000"},
         {"png 16384x1", pngHeader(16384, 1), true, "16384x1"},
         {"png zero wide", pngHeader(0, 16), true, "0x16"},
@@ -147,7 +170,13 @@ TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
         {"png profile inflating to 2 MB", pngWith({iCCP(2u << 20)}), true, "inflating past"},
         {"png text after the image data", pngHeader(16, 16) + chunk("IDAT", "") + zTXt(2u << 20), true, "inflating past"},
         {"png text that does not inflate", pngWith({chunk("zTXt", std::string("Comment\0\0xyz", 12))}), true, "does not inflate"},
-        {"png cut inside a chunk", pngWith({zTXt(100)}).substr(0, 40), true, ""},
+        {"png cut inside a chunk", pngWith({zTXt(100)}).substr(0, 40), true, "cut short"},
+        {"png cut inside a text chunk's data", pngHeader(16, 16) + be32(100) + "tEXt" + std::string("a\0b", 3), true, "tEXt chunk of 100 bytes cut short"},
+        {"png text claiming 2 GB", pngHeader(16, 16) + be32(0x7fffffff) + "tEXt" + std::string("a\0b", 3), true, "cut short"},
+        {"png cut in a chunk header", pngHeader(16, 16) + chunk("IDAT", "") + std::string("\0\0", 2), true, "inside a chunk header"},
+        {"png without IEND", pngHeader(16, 16) + chunk("IDAT", "\x78\x9c"), true, "without its end chunk"},
+        {"png with a chunk before IHDR", std::string("\x89PNG\r\n\x1a\n", 8) + chunk("tEXt", "a") + pngHeader(16, 16).substr(8), true, "header missing"},
+        {"png ending after IEND", pngWith({}) + "trailing bytes", true, ""},
         {"wav with a decoy format chunk", wavWithDecoy(), false, "two format chunks"},
         {"wav with a second format after the samples", wav(44100, 1, 16, 4, 4) + "fmt " + le32(16) + std::string(16, '\0'), false, "two format chunks"},
         {"wav mono 44.1k", wav(44100, 1, 16, 4, 4), false, ""},
@@ -167,6 +196,46 @@ TEST(DataFileGate, HeadersAreReadBeforeAnyDecoder) {
     for (const HeaderCase& c : cases) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
         const std::string problem = c.png ? kit::pngProblem(bytes, c.bytes.size()) : kit::wavProblem(bytes, c.bytes.size());
+        if (c.problem.empty()) EXPECT_EQ(problem, "") << c.name;
+        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+}
+
+// Tunes: the ID3v2 tag walked frame by frame, the trailing tags measured, and an MPEG frame
+// required where the audio starts.
+TEST(DataFileGate, TuneTagsAreWalkedBeforeTheDecoder) {
+    const std::string title = id3Frame(4, "TIT2", "\3Title");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string problem;  // a part of the reason, "" when the tune passes
+    } cases[] = {
+        {"bare audio", mpegAudio(), ""},
+        {"v2.4 tag with padding", id3Tag(4, title + id3Frame(4, "TPE1", "\3Someone"), 200) + mpegAudio(), ""},
+        {"v2.4 tag with a footer", id3Tag(4, title, 0, true) + mpegAudio(), ""},
+        {"v2.3 tag", id3Tag(3, id3Frame(3, "TIT2", "\0Title") + id3Frame(3, "COMM", std::string(300, 'c'))) + mpegAudio(), ""},
+        {"v2.2 tag", id3Tag(2, std::string("TT2\0\0\6\0Title", 12)) + mpegAudio(), ""},
+        {"id3v1 and ape trailers", mpegAudio() + apeTag(100) + id3v1(), ""},
+        {"audio after a few junk bytes", id3Tag(4, title) + std::string(30, '\0') + mpegAudio(), ""},
+        {"v2.4 frame of 256 MiB", id3Tag(4, id3Frame(4, "TIT2", "\3abc", 0x0FFFFFFF)) + mpegAudio(20000), "frame TIT2 of 268435455 bytes"},
+        {"v2.4 frame of 1 MiB", id3Tag(4, id3Frame(4, "TIT2", "\3abc", 1u << 20)) + mpegAudio(20000), "frame TIT2"},
+        {"v2.3 frame of 2 GiB", id3Tag(3, id3Frame(3, "TIT2", "\0abc", 0x7FFFFFFF)) + mpegAudio(20000), "frame TIT2 of 2147483647"},
+        {"v2.3 frame one byte too long", id3Tag(3, id3Frame(3, "TIT2", "\0abc", 5)) + mpegAudio(), "frame TIT2 of 5 bytes"},
+        {"v2.4 size not synchsafe", id3Tag(4, id3Frame(3, "TIT2", std::string(200, 'a'))) + mpegAudio(), "not synchsafe"},
+        {"tag larger than the file", std::string("ID3\4\0\0", 6) + synchsafe(50000) + title + mpegAudio(), "in a file of"},
+        {"tag over 1 MiB", id3Tag(4, id3Frame(4, "APIC", std::string(1100000, 'p'))) + mpegAudio(), "more than the 1048576"},
+        {"footer that does not match", id3Tag(4, title, 0, true).substr(0, 10 + title.size()) + "3DI\3\0\0\0\0\0\0" + mpegAudio(), "footer"},
+        {"extended header past its tag", std::string("ID3\4\0\x40", 6) + synchsafe(4) + synchsafe(5000) + mpegAudio(), "extended header"},
+        {"no audio after the tag", id3Tag(4, title), "without an MPEG audio frame"},
+        {"text after the tag", id3Tag(4, title) + std::string(5000, 'x'), "without an MPEG audio frame"},
+        {"not an mp3 at all", std::string(4000, '\x11'), "not an MP3"},
+        {"a wav under a tune's name", wav(44100, 1, 16, 4, 4), "not an MP3"},
+        {"ape tag larger than the file", mpegAudio() + apeTag(10, 1u << 30), "APE tag of 1073741824"},
+        {"ape tag over 1 MiB", mpegAudio() + apeTag(1100000), "more than the 1048576"},
+        {"tag version 5", std::string("ID3\5\0\0", 6) + synchsafe(0) + mpegAudio(), "unknown version"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = kit::mp3Problem(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
         if (c.problem.empty()) EXPECT_EQ(problem, "") << c.name;
         else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
     }
@@ -218,7 +287,8 @@ TEST(DataFileGate, TheKitTreatsARefusedFileAsMissing) {
 // decoder's reason, like a refused file (a libpng or mpg123 line of their own may come too).
 TEST(DataFileGate, AFileTheDecoderCannotReadIsNamedOnce) {
     const std::string picture = writeFile("broken.png", pngWith({chunk("IDAT", "\x78\x9c" + std::string(40, '\x55'))}));
-    const std::string tune = writeFile("broken.mp3", std::string(4000, '\x11'));
+    // An MPEG frame header, so that the gate lets it through, then bytes that decode to nothing.
+    const std::string tune = writeFile("broken.mp3", std::string("\xFF\xFB\x90\x64", 4) + std::string(4000, '\x11'));
     kitInstallSdlBackends();
     kitUseBackend(KitBackend::Offscreen);
     ASSERT_EQ(DxLib_Init(), 0);
@@ -288,6 +358,42 @@ TEST(DataFileGate, ATurnedPictureOfAnyAllowedSizeIsDrawn) {
     }
     DxLib_End();
     kitUseBackend(KitBackend::Recording);
+}
+
+// The font is read, not mapped: a font file cut short while the game runs (a font package
+// upgraded under it) cannot end the game. Each glyph is read from the font when first drawn,
+// so the text drawn after the cut needs glyphs never drawn before it. Run in a fresh process
+// started for this test alone, so that fontconfig finds only the copy.
+TEST(DataFileGate, AFontCutShortWhileTheGameRunsDoesNotEndIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the font is found through fontconfig on Linux only";
+#else
+    const fs::path system = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!fs::exists(system)) GTEST_SKIP() << "no IPAGothic";
+    const fs::path folder = tempPath("fonts");
+    fs::create_directories(folder / "cache");
+    fs::copy_file(system, folder / "ipag.ttf", fs::copy_options::overwrite_existing);
+    const std::string config = writeFile("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder.string() +
+                                                           "</dir><cachedir>" + (folder / "cache").string() +
+                                                           "</cachedir></fontconfig>\n");
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            kitInstallSdlBackends();
+            kitUseBackend(KitBackend::Offscreen);
+            if (DxLib_Init() != 0) std::_Exit(3);
+            DrawString(0, 0, "A", GetColor(255, 255, 255));
+            ScreenFlip();
+            fs::resize_file(folder / "ipag.ttf", 0);
+            DrawString(0, 20, "\xe5\xbc\xbe\xe5\xb9\x95\xe6\x92\x83\xe5\xa2\x9c\xe9\xbe\x8d\xe9\xb3\xb3 0123456789 xyz", GetColor(255, 255, 255));
+            ScreenFlip();
+            DxLib_End();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove_all(folder);
+#endif
 }
 
 // A refused file is named once, whatever spelling of its path asks for it again.

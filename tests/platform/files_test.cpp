@@ -9,6 +9,7 @@
 
 #include "platform/fs/data_file.h"
 #include "platform/fs/files.h"
+#include "platform/fs/guarded_io.h"
 
 namespace {
 
@@ -96,4 +97,40 @@ TEST(Files, TheGateSaysWhatANameIs) {
     kit::closeHandle(file.fd);
     EXPECT_LT(kit::openForReading(folder + "/missing").fd, 0);
     std::filesystem::remove_all(kit::pathOf(folder));
+}
+
+// The names Windows would not give a file of exactly that name, refused before anything
+// starts there; the rules are plain string rules, so they are tested on every system.
+TEST(Files, NamesWindowsWouldChangeAreRefused) {
+    const struct {
+        const char* name;
+        const char* problem;  // a part of the reason, "" when the name is fine
+    } cases[] = {
+        {"CON", "device name"},
+        {"NUL", "device name"},
+        {"aux", "device name"},
+        {"COM1", "device name"},
+        {"lpt9", "device name"},
+        {"con.keys", "device name"},
+        {"NUL.txt", "device name"},
+        {"C:\\games\\Nul .keys", "device name"},
+        {"recordings/com3.keys", "device name"},
+        {"\\\\?\\C:\\games\\r.keys", "\\\\?\\ path"},
+        {"//?/C:/games/r.keys", "\\\\?\\ path"},
+        {"\\\\.\\CON", "\\\\.\\ path"},
+        {"r.keys.", "ending in a dot or a space"},
+        {"C:\\games\\r.keys ", "ending in a dot or a space"},
+        {"r.keys", ""},
+        {"COM10.keys", ""},
+        {"console.keys", ""},
+        {"CONSOLE", ""},
+        {"C:\\games\\.\\r.keys", ""},
+        {"..", ""},
+        {"recordings\\nul-free.keys", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = kit::windowsNameProblem(c.name);
+        if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.name;
+        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
 }

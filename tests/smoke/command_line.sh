@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game's command line on a real X server (Xvfb): --help, --version and bad lines answer
 # without opening anything; --window and --fullscreen skip the start-up question; sessions
-# recorded in the real window (keys sent with xdotool, ended by Escape, by EXIT and by
-# SIGTERM as a closed window) replay in the runner to the recorded checksum and play back in
-# the window to exit code 0. Run from the build folder (./Data).
+# recorded in the real window (keys sent with xdotool, ended by Escape, by EXIT, by SIGTERM
+# as a closed window and by SIGHUP) replay in the runner to the recorded checksum and play
+# back in the window to exit code 0; a recording killed midway keeps every key line so far.
+# Run from the build folder (./Data).
 #   command_line.sh GAME_BINARY RUNNER_BINARY
 set -uo pipefail
 game="$(realpath "$1")"
@@ -163,6 +164,56 @@ if start_game --window --record "$work/closed.keys"; then
   check_recording closed
 fi
 
+# The terminal closed (SIGHUP): ended as by SIGTERM, the recording completed.
+if start_game --window --record "$work/hangup.keys"; then
+  sleep 0.5
+  play_keys z:0.3 Up:0.3
+  kill -HUP $pid
+  end_game
+  [ $code = 0 ] || fail "hang-up: exit code $code"
+  check_recording hangup
+fi
+
+# Killed (SIGKILL, as a crash ends it): every key line reached the temporary file within a
+# second, which plays as a key script to its last line; the runner and --replay say it has
+# no end line. The next recording to the same name names it and keeps it.
+if start_game --window --record "$work/killed.keys"; then
+  sleep 0.5
+  play_keys z:0.3 Up:0.3 Down:0.3
+  sleep 1
+  part="$(ls "$work" | grep '^killed.keys.part' | head -1)"
+  lines_before="$( [ -n "$part" ] && grep -cv '^#' "$work/$part")"
+  kill -KILL $pid
+  end_game
+  if [ -z "$part" ]; then
+    fail "killed: no temporary file"
+  else
+    [ "${lines_before:-0}" -ge 6 ] || fail "killed: $lines_before key lines in the file a second after the keys"
+    last="$(grep -v '^#' "$work/$part" | tail -1 | awk '{print $1}')"
+    "$runner" --input "$work/$part" --verify >/dev/null 2>"$work/verify.err"
+    verified=$?
+    [ $verified = 1 ] || fail "killed: runner --verify exit $verified"
+    grep -qx "brellimar2-headless: $work/$part is a recording without its end line (cut short): played to pass $last, nothing to verify" \
+      "$work/verify.err" || fail "killed: runner said $(cat "$work/verify.err")"
+    "$game" --window --replay "$work/$part" >/dev/null 2>"$work/replay.err"
+    played=$?
+    [ $played = 0 ] || fail "killed: --replay exit code $played"
+    grep -qx "replay played to the last line at pass $last; the recording has no end line (cut short): nothing to verify" \
+      "$work/replay.err" || fail "killed: --replay said $(cat "$work/replay.err")"
+    echo "killed: $lines_before key lines kept; runner: exit $verified, $(cat "$work/verify.err"); window: exit $played, $(cat "$work/replay.err")"
+    if start_game --window --record "$work/killed.keys"; then
+      sleep 0.3
+      xdotool key Escape
+      end_game
+      [ $code = 0 ] || fail "after a kill: exit code $code"
+      [ "$(grep -c "unfinished recording to $work/killed.keys kept" "$work/err")" = 1 ] && grep -q "$work/$part" "$work/err" ||
+        fail "after a kill: the next recording said $(cat "$work/err")"
+      [ -f "$work/$part" ] || fail "after a kill: $part was removed"
+      echo "after a kill: $(cat "$work/err")"
+    fi
+  fi
+fi
+
 # Started elsewhere with --data: the data folder is found there, and a relative recording
 # name still means the folder the game was started from.
 build="$(pwd)"
@@ -189,6 +240,19 @@ if start_game --window --record "$work/no/such/folder/r.keys"; then
   [ "$(grep -c 'cannot record to' "$work/err")" = 1 ] || fail "unwritable recording said: $(cat "$work/err")"
   echo "unwritable recording: $(cat "$work/err")"
 fi
+
+# A sound driver that cannot open: said once, nothing about the tunes, and the game plays on.
+export SDL_AUDIODRIVER=nosuchdriver
+if start_game --window; then
+  sleep 1.5
+  xdotool key Escape
+  end_game
+  [ $code = 0 ] || fail "no sound device: exit code $code"
+  [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^brellimar2: no sound device could be opened (.*): no sound$' "$work/err" ||
+    fail "no sound device said: $(cat "$work/err")"
+  echo "no sound device: exit $code, $(cat "$work/err")"
+fi
+unset SDL_AUDIODRIVER
 
 # A replay ignores the keyboard but for Escape, which stops it early with exit code 0.
 printf '60 Z\n61\n# end 5000 checksum 0000000000000000\n' >"$work/long.keys"

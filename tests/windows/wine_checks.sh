@@ -155,6 +155,17 @@ run_window() {
 t0=$SECONDS
 run_window window "$win" "" "$win/brellimar2.exe" --window
 
+# Names Windows keeps for devices or would change: refused with exit 2 before any window.
+for name in CON NUL AUX COM1 con.keys NUL.txt 'r.keys.' 'r.keys ' '\\?\Z:\tmp\r.keys'; do
+  (cd "$work" && exec timeout 60 "$wine_bin" "$win/brellimar2.exe" --window --record "$name" >/dev/null 2>"$work/name.err")
+  code=$?
+  if [ $code -eq 2 ] && grep -qF "brellimar2: cannot record to $name: " "$work/name.err"; then
+    echo "--record '$name': exit 2, $(grep -F 'brellimar2:' "$work/name.err" | tr -d '\r')"
+  else
+    fail "--record '$name': exit $code: $(tr -d '\r' <"$work/name.err" | tail -2)"
+  fi
+done
+
 # A session recorded by the Linux game, replayed by the Windows game and runner.
 (cd "$work" && timeout 120 "$native/brellimar2" --window --record "$work/linux.keys" --data "$native" >/dev/null 2>&1) &
 pid=$!

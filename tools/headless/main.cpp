@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     std::vector<KeyScriptLine> script;
     KeyScriptEnd recordedEnd;
+    bool cutShort = false;  // the input is a recording without its end line
     try {
         options = parseArguments(argc, argv);
         // The game finds its files from the working folder, so the runner moves into the data
@@ -144,14 +145,25 @@ int main(int argc, char** argv) {
         for (auto& shot : options.screenshots) absolute(shot.second);
         if (!options.input.empty() && !readKeyScript(options.input, script, error, &recordedEnd))
             throw BadArgument{error};
+        // A recording cut short (the game killed or crashed) has no end line: verifying plays
+        // it to its last line, and says there was nothing to verify.
+        cutShort = recordedEnd.recording && recordedEnd.pass == 0;
+        if (cutShort && !options.verify && !script.empty())
+            std::fprintf(stderr, "brellimar2-headless: %s is a recording without its end line (cut short): its last line is at pass %ld\n",
+                         options.input.c_str(), script.back().frame);
+        const long lastLine = script.empty() ? 1 : script.back().frame;
+        if (options.verify && cutShort && lastLine > maxVerifyPasses)
+            throw BadArgument{"the last line's pass " + std::to_string(lastLine) + " lies beyond the " +
+                              std::to_string(maxVerifyPasses) + " passes --verify plays (one hour of play)"};
+        if (options.verify && cutShort && !options.framesGiven) options.frames = lastLine;
         // Verifying plays to the recorded end pass, which --frames may not cut short.
-        if (options.verify && recordedEnd.pass == 0)
+        if (options.verify && recordedEnd.pass == 0 && !cutShort)
             throw BadArgument{"--verify needs an --input that ends with '# end FRAME checksum HEX'"};
         // The file decides how long a verification runs: not past the ceiling.
         if (options.verify && recordedEnd.pass > maxVerifyPasses)
             throw BadArgument{"the end line's pass " + std::to_string(recordedEnd.pass) + " lies beyond the " +
                               std::to_string(maxVerifyPasses) + " passes --verify plays (one hour of play)"};
-        if (options.verify && !options.framesGiven) options.frames = recordedEnd.pass;
+        if (options.verify && !cutShort && !options.framesGiven) options.frames = recordedEnd.pass;
         if (options.verify && options.frames < recordedEnd.pass)
             throw BadArgument{"--frames " + std::to_string(options.frames) +
                               " stops before the recorded end at pass " + std::to_string(recordedEnd.pass)};
@@ -220,7 +232,11 @@ int main(int argc, char** argv) {
                      seconds > 0 ? pass / seconds : 0.0);
     }
     if ((screenshotFailed || statesError != 0) && code == 0) code = 2;
-    if (options.verify && statesError == 0 && !(reachedEnd && endChecksum == recordedEnd.checksum)) {
+    if (options.verify && cutShort) {
+        std::fprintf(stderr, "brellimar2-headless: %s is a recording without its end line (cut short): played to pass %ld, nothing to verify\n",
+                     options.input.c_str(), pass);
+        if (code == 0) code = 1;
+    } else if (options.verify && statesError == 0 && !(reachedEnd && endChecksum == recordedEnd.checksum)) {
         const std::string verdict = replayVerdict(reachedEnd ? recordedEnd.pass : pass, endChecksum,
                                                   recordedEnd.pass, recordedEnd.checksum, true);
         std::fprintf(stderr, "brellimar2-headless: %s\n", verdict.c_str());

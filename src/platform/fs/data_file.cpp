@@ -154,15 +154,22 @@ std::size_t compressedStart(const char* type, const unsigned char* data, std::si
     return at;
 }
 
-// Walks the chunks after IHDR and weighs the compressed ancillary ones. A chunk cut short
-// ends the walk: the decoder then fails on its own, with the file named.
+// Walks the chunks after IHDR up to IEND: each must lie wholly inside the file, and the
+// compressed ancillary ones are weighed. The decoder is never given a file cut short: on a
+// chunk that runs past the end it can warn and retry for ever (libpng's CRC warnings on a
+// text chunk cut short), or grow a buffer to the size the chunk claims.
 std::string pngChunksProblem(const unsigned char* bytes, std::size_t size) {
     int compressed = 0;
     std::uint64_t inflated = 0;
-    for (std::size_t at = 33; at + 12 <= size;) {
+    std::size_t at = 33;
+    for (;;) {
+        if (at == size) return "PNG without its end chunk (IEND): cut short";
+        if (size - at < 8) return "PNG cut short inside a chunk header";
         const std::uint32_t length = big32(bytes + at);
         const char* type = reinterpret_cast<const char*>(bytes + at + 4);
-        if (length > size - at - 12) break;
+        if (size - at < 12 || length > size - at - 12)
+            return "PNG " + printable(std::string(type, 4), 4) + " chunk of " + std::to_string(length) +
+                   " bytes cut short at byte " + std::to_string(size);
         const unsigned char* data = bytes + at + 8;
         if (std::memcmp(type, "IEND", 4) == 0) break;
         if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0) {
@@ -185,7 +192,7 @@ std::string pngChunksProblem(const unsigned char* bytes, std::size_t size) {
 }  // namespace
 
 // Signature, then IHDR as the first chunk: size within maxPictureSide, and a bit depth that
-// goes with the colour type.
+// goes with the colour type; then every chunk whole, up to IEND.
 std::string pngProblem(const unsigned char* bytes, std::size_t size) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(bytes, signature, 8) != 0) return "not a PNG picture";
@@ -274,6 +281,103 @@ std::string wavProblem(const unsigned char* bytes, std::size_t size) {
     return "WAV without sample data";
 }
 
+namespace {
+
+constexpr std::size_t maxTuneTag = 1u << 20;
+
+// An ID3v2 size: four bytes of seven bits each ("synchsafe"), or -1 when a byte has its top bit.
+long long synchsafe(const unsigned char* p) {
+    if ((p[0] | p[1] | p[2] | p[3]) & 0x80) return -1;
+    return static_cast<long long>(p[0]) << 21 | p[1] << 14 | p[2] << 7 | p[3];
+}
+
+// Whether `p` starts an MPEG audio frame header: the 11-bit sync, then a version, layer,
+// bit rate and sample rate that exist.
+bool mpegFrameAt(const unsigned char* p) {
+    return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && (p[1] & 0x18) != 0x08 && (p[1] & 0x06) != 0 &&
+           (p[2] & 0xF0) != 0xF0 && (p[2] & 0x0C) != 0x0C;
+}
+
+// The ID3v2 tag at the start, if any: its frames walked one by one (version 2.2, 2.3 with
+// plain sizes, 2.4 with synchsafe ones), the extended header and the footer. `end` becomes
+// where the audio starts.
+std::string id3v2Problem(const unsigned char* bytes, std::size_t size, std::size_t& end) {
+    end = 0;
+    if (size < 10 || std::memcmp(bytes, "ID3", 3) != 0) return "";
+    const unsigned version = bytes[3], flags = bytes[5];
+    if (version < 2 || version > 4 || bytes[4] == 0xFF) return "MP3 with an ID3v2 tag of unknown version";
+    const long long body = synchsafe(bytes + 6);
+    if (body < 0) return "MP3 ID3v2 tag size that is not synchsafe";
+    const bool footer = version == 4 && (flags & 0x10);
+    const std::uint64_t total = 10 + static_cast<std::uint64_t>(body) + (footer ? 10 : 0);
+    if (total > maxTuneTag)
+        return "MP3 ID3v2 tag of " + std::to_string(total) + " bytes, more than the " + std::to_string(maxTuneTag) +
+               " a tune may have";
+    if (total > size)
+        return "MP3 ID3v2 tag of " + std::to_string(total) + " bytes in a file of " + std::to_string(size);
+    const std::size_t framesEnd = 10 + static_cast<std::size_t>(body);
+    if (footer && (std::memcmp(bytes + framesEnd, "3DI", 3) != 0 || std::memcmp(bytes + framesEnd + 3, bytes + 3, 7) != 0))
+        return "MP3 ID3v2 footer that does not match its header";
+    std::size_t at = 10;
+    if (version >= 3 && (flags & 0x40)) {  // extended header
+        if (framesEnd - at < 4) return "MP3 ID3v2 extended header cut short";
+        const long long extended = version == 4 ? synchsafe(bytes + at) : static_cast<long long>(big32(bytes + at)) + 4;
+        if (extended < 4 || static_cast<std::uint64_t>(extended) > framesEnd - at)
+            return "MP3 ID3v2 extended header that does not fit in its tag";
+        at += static_cast<std::size_t>(extended);
+    }
+    const std::size_t header = version == 2 ? 6 : 10;
+    while (framesEnd - at >= header && bytes[at] != 0) {  // a zero byte starts the padding
+        const unsigned char* frame = bytes + at;
+        long long length = 0;
+        if (version == 2) length = frame[3] << 16 | frame[4] << 8 | frame[5];
+        else if (version == 3) length = big32(frame + 4);
+        else length = synchsafe(frame + 4);
+        const std::string name = printable(std::string(reinterpret_cast<const char*>(frame), version == 2 ? 3 : 4), 4);
+        if (length < 0) return "MP3 ID3v2 frame " + name + " with a size that is not synchsafe";
+        if (static_cast<std::uint64_t>(length) > framesEnd - at - header)
+            return "MP3 ID3v2 frame " + name + " of " + std::to_string(length) + " bytes in a tag of " +
+                   std::to_string(body);
+        at += header + static_cast<std::size_t>(length);
+    }
+    end = static_cast<std::size_t>(total);
+    return "";
+}
+
+// The trailers after the audio: an ID3v1 tag (the last 128 bytes) and an APE tag before it.
+// `end` becomes where the audio ends.
+std::string mp3TrailerProblem(const unsigned char* bytes, std::size_t size, std::size_t start, std::size_t& end) {
+    end = size;
+    if (end - start >= 128 && std::memcmp(bytes + end - 128, "TAG", 3) == 0) end -= 128;
+    if (end - start >= 32 && std::memcmp(bytes + end - 32, "APETAGEX", 8) == 0) {
+        const unsigned char* footer = bytes + end - 32;
+        const std::uint64_t length = little32(footer + 12) + ((footer[23] & 0x80) ? 32 : 0);  // with its header
+        if (length < 32 || length > end - start)
+            return "MP3 APE tag of " + std::to_string(length) + " bytes that does not fit in the file";
+        if (length > maxTuneTag)
+            return "MP3 APE tag of " + std::to_string(length) + " bytes, more than the " + std::to_string(maxTuneTag) +
+                   " a tune may have";
+        end -= static_cast<std::size_t>(length);
+    }
+    return "";
+}
+
+}  // namespace
+
+// An ID3v2 tag that fits, then audio that starts with an MPEG frame within its first few
+// kilobytes, then any trailing APE or ID3v1 tag that fits.
+std::string mp3Problem(const unsigned char* bytes, std::size_t size) {
+    std::size_t start = 0, end = 0;
+    std::string problem = id3v2Problem(bytes, size, start);
+    if (problem.empty()) problem = mp3TrailerProblem(bytes, size, start, end);
+    if (!problem.empty()) return problem;
+    constexpr std::size_t syncWindow = 64u << 10;
+    const std::size_t last = std::min(end, start + syncWindow);
+    for (std::size_t at = start; at + 4 <= last; ++at)
+        if (mpegFrameAt(bytes + at)) return "";
+    return start == 0 ? "not an MP3 tune: no MPEG audio frame at its start" : "MP3 without an MPEG audio frame after its tag";
+}
+
 bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& bytes) {
     bytes.clear();
     std::size_t size = 0;
@@ -296,6 +400,7 @@ bool readDataFile(const char* path, DataKind kind, std::vector<unsigned char>& b
     if (problem.empty() && got > limit) problem = "grew past the size a " + std::string(kindName(kind)) + " may have";
     if (problem.empty() && kind == DataKind::Picture) problem = pngProblem(bytes.data(), bytes.size());
     if (problem.empty() && kind == DataKind::Sound) problem = wavProblem(bytes.data(), bytes.size());
+    if (problem.empty() && kind == DataKind::Tune) problem = mp3Problem(bytes.data(), bytes.size());
     if (problem.empty()) return true;
     bytes.clear();
     bytes.shrink_to_fit();

@@ -47,6 +47,7 @@ void refuseDataFile(const char* path, DataKind kind, const std::string& reason);
 // The header checks, "" for a file that may go to the decoder, otherwise the reason.
 std::string pngProblem(const unsigned char* bytes, std::size_t size);
 std::string wavProblem(const unsigned char* bytes, std::size_t size);
+std::string mp3Problem(const unsigned char* bytes, std::size_t size);
 
 // A file that passed the gate but that its decoder could not read (`why`: the decoder's
 // message): named once on standard error like a refused file, and then treated as missing.

@@ -3,11 +3,13 @@
 #include "platform/fs/guarded_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "platform/fs/files.h"
@@ -20,6 +22,7 @@
 #include <random>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -107,7 +110,29 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::string& byte
     return false;
 }
 
+std::string windowsNameProblem(const std::string& path) {
+    if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+        (path[2] == '?' || path[2] == '.') && (path[3] == '\\' || path[3] == '/'))
+        return std::string("a \\\\") + path[2] + "\\ path; name the file as usual";
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string last = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!last.empty() && (last.back() == '.' || last.back() == ' ') && last != "." && last != "..")
+        return "a name ending in a dot or a space, which Windows would change";
+    std::string stem = last.substr(0, last.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    bool device = std::find(std::begin(devices), std::end(devices), stem) != std::end(devices);
+    device |= stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+              stem[3] <= '9';
+    return device ? "a device name on Windows, not a file" : "";
+}
+
 bool absoluteName(const std::string& path, std::string& absolute, std::string& error) {
+#ifdef _WIN32
+    error = windowsNameProblem(path);
+    if (!error.empty()) return false;
+#endif
     std::error_code problem;
     const std::filesystem::path made = std::filesystem::absolute(pathOf(path), problem);
     if (problem) {
@@ -153,7 +178,9 @@ std::FILE* createBeside(const std::string& target, std::string& temporary, std::
         error = std::strerror(errno);
         return nullptr;
     }
-    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
+    // Held locked while it is written: leftBeside tells a file being recorded from one left
+    // by a process that ended.
+    std::FILE* file = fchmod(fd, mode) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? fdopen(fd, "w") : nullptr;
     if (!file) {
         error = std::strerror(errno);
         close(fd);
@@ -173,6 +200,30 @@ bool moveOnto(const std::string& from, const std::string& to, std::string& error
 
 void discardFile(const std::string& path) { removeFile(path); }
 
+std::vector<std::string> leftBeside(const std::string& target) {
+    std::vector<std::string> left;
+    const std::filesystem::path whole = pathOf(target);
+    const std::filesystem::path::string_type prefix = whole.filename().native() + pathOf(".part").native();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(whole.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path::string_type name = it->path().filename().native();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code notFile;
+        if (!it->is_regular_file(notFile)) continue;
+#ifndef _WIN32
+        // A recording still being written is locked by its process.
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        if (held) continue;
+#endif
+        left.push_back(utf8Of(it->path()));
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
 namespace {
 // Runs once (the default is put back first), then the signal ends the process as if never
 // caught.
@@ -183,6 +234,17 @@ void endNow(int signal) {
     std::raise(signal);
 }
 }  // namespace
+
+void hangUpEndsLikeTerminate() {
+#ifndef _WIN32
+    struct sigaction now;
+    if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;  // kept ignored, as nohup asks
+    struct sigaction action {};
+    action.sa_handler = [](int) { std::raise(SIGTERM); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+#endif
+}
 
 void endOnStopSignals() {
     for (int signal : {SIGINT, SIGTERM}) {

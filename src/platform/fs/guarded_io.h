@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -28,8 +29,16 @@ NameKind kindOfName(const std::string& path);
 bool readWholeFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
 
 // `path` made absolute against the working folder. False with a reason when it is relative
-// and the working folder cannot be told (it was deleted).
+// and the working folder cannot be told (it was deleted), and on Windows when it is a name
+// that windowsNameProblem refuses.
 bool absoluteName(const std::string& path, std::string& absolute, std::string& error);
+
+// Why Windows would not give `path` a file of exactly that name, "" when it would: a device
+// name as its last part (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an
+// extension or trailing spaces: "con.keys", "NUL .txt"), a last part ending in a dot or a
+// space (Windows drops them and writes another name), or a "\\?\" or "\\.\" path, which
+// skips Windows' own reading of names. Plain string rules, so they are the same everywhere.
+std::string windowsNameProblem(const std::string& path);
 
 // Creates a new file beside `target` (in the same folder, named `target` plus ".part" and six
 // random characters), exclusively: never an existing name, never through a link planted under
@@ -37,11 +46,21 @@ bool absoluteName(const std::string& path, std::string& absolute, std::string& e
 // file gets. Returns it open for writing with its name in `temporary`; nullptr with a reason.
 std::FILE* createBeside(const std::string& target, std::string& temporary, std::string& error);
 
+// The files left beside `target` by createBeside in a process that ended without finishing
+// them (killed, crashed, the power gone): names `target` plus ".part" and six characters that
+// no running process holds open for writing. Sorted by name.
+std::vector<std::string> leftBeside(const std::string& target);
+
 // Gives `from` the name `to`, replacing a file of that name. False with a reason.
 bool moveOnto(const std::string& from, const std::string& to, std::string& error);
 
 // Deletes a file, quietly.
 void discardFile(const std::string& path);
+
+// Makes a hang-up (SIGHUP: the terminal that started the game was closed) end the game as
+// SIGTERM does, through SDL's quit event, so that a recording is completed. A hang-up that
+// is ignored (nohup) stays ignored. Nothing on Windows, which has no hang-up.
+void hangUpEndsLikeTerminate();
 
 // Makes SIGINT and SIGTERM end the process at once, as they end any program that does not
 // catch them (the shell sees 128 plus the signal's number). Call before SDL starts: SDL then

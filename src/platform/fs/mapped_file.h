@@ -1,6 +1,8 @@
-// A large data file (the font) seen as bytes in memory without reading it whole first: the
-// pages come in as the decoder touches them. The gate's checks of type and size run on
-// the opened file before it is mapped.
+// A large data file (the font) held as bytes in memory for as long as a decoder reads it
+// lazily. It is read whole, not mapped: a mapped font that is rewritten or cut short while
+// the game runs (a font package upgraded under it) would change under the decoder or end
+// the game with SIGBUS. Reading the 6 MB font whole costs under a millisecond when the file is
+// in the page cache (mapping it: a tenth of that) and 6 MB of memory.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,7 @@ public:
     DataMapping() = default;
     DataMapping(const DataMapping&) = delete;
     DataMapping& operator=(const DataMapping&) = delete;
-    ~DataMapping();
+    ~DataMapping() = default;
 
     const unsigned char* bytes() const { return begin; }
     std::size_t size() const { return length; }
@@ -25,11 +27,10 @@ private:
     friend std::shared_ptr<const DataMapping> mapDataFile(const char* path, DataKind kind);
     const unsigned char* begin = nullptr;
     std::size_t length = 0;
-    void* mapped = nullptr;           // the mapping, where the system maps files
-    std::vector<unsigned char> copy;  // the file read whole, elsewhere
+    std::vector<unsigned char> copy;  // the file read whole
 };
 
-// The file mapped read-only, or nullptr when it is missing or fails the gate (said once on
+// The file's bytes, or nullptr when it is missing or fails the gate (said once on
 // standard error, as readDataFile does).
 std::shared_ptr<const DataMapping> mapDataFile(const char* path, DataKind kind);
 

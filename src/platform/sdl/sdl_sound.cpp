@@ -1,5 +1,6 @@
 // The SDL kit's sound effects and music on SDL_mixer. Every sound handle owns its own
-// reserved mixer channels, one per play buffer, and rotates through them; music streams MP3.
+// reserved mixer channels, one per play buffer, and rotates through them; music plays MP3
+// read whole through the gate.
 // Without a sound device the mixer runs on SDL's dummy driver: silent, never a failure.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,10 +75,12 @@ bool SdlBackend::openAudio() {
     if (offscreen) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     if (!ok && !offscreen) {
-        // No usable device: start again on the dummy driver.
+        // No usable device: said once, and the game goes on silent on the dummy driver (over
+        // a driver named in SDL_AUDIODRIVER, which a hint of normal priority would not be).
+        std::fprintf(stderr, "brellimar2: no sound device could be opened (%s): no sound\n", SDL_GetError());
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
     }
     if (ok) {
@@ -135,7 +138,7 @@ bool SdlBackend::mixerReady(bool wait) {
     if (!musicAsked.empty()) {
         const std::string file = musicAsked;
         musicAsked.clear();
-        startMusic(file.c_str(), musicAskedType);
+        if (audioOpen) startMusic(file.c_str(), musicAskedType);  // without a mixer no decoder can read it
     }
     return audioOpen;
 }
@@ -164,6 +167,7 @@ void SdlBackend::closeAudio() {
     }
     if (music) Mix_FreeMusic(music);
     music = nullptr;
+    musicBytes.clear();
     musicAsked.clear();
     for (auto& entry : sounds)
         if (entry.second.chunk) Mix_FreeChunk(entry.second.chunk);
@@ -260,60 +264,12 @@ int SdlBackend::playMusic(const char* file, int playType) {
     return startMusic(file, playType);
 }
 
-namespace {
-
-// The tune's file as the decoder reads it: streamed from the file the gate checked, and
-// never past the size it checked.
-struct BoundedFile {
-    std::FILE* file;
-    Sint64 size;
-    Sint64 at;
-};
-
-BoundedFile& bounded(SDL_RWops* ops) { return *static_cast<BoundedFile*>(ops->hidden.unknown.data1); }
-
-SDL_RWops* boundedStream(std::FILE* file, std::size_t size) {
-    SDL_RWops* ops = SDL_AllocRW();
-    if (!ops) {
-        std::fclose(file);
-        return nullptr;
-    }
-    ops->type = SDL_RWOPS_UNKNOWN;
-    ops->hidden.unknown.data1 = new BoundedFile{file, static_cast<Sint64>(size), 0};
-    ops->size = [](SDL_RWops* self) -> Sint64 { return bounded(self).size; };
-    ops->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-        BoundedFile& f = bounded(self);
-        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? f.at
-                                                                              : f.size;
-        const Sint64 to = base + offset;
-        if (to < 0 || to > f.size || fseeko(f.file, static_cast<off_t>(to), SEEK_SET) != 0) return -1;
-        return f.at = to;
-    };
-    ops->read = [](SDL_RWops* self, void* into, size_t each, size_t count) -> size_t {
-        BoundedFile& f = bounded(self);
-        if (each == 0) return 0;
-        const std::size_t wanted = std::min<std::size_t>(each * count, static_cast<std::size_t>(f.size - f.at));
-        const std::size_t got = std::fread(into, 1, wanted, f.file);
-        f.at += static_cast<Sint64>(got);
-        return got / each;
-    };
-    ops->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
-    ops->close = [](SDL_RWops* self) -> int {
-        BoundedFile* f = &bounded(self);
-        const int result = std::fclose(f->file);
-        delete f;
-        SDL_FreeRW(self);
-        return result == 0 ? 0 : -1;
-    };
-    return ops;
-}
-
-}  // namespace
-
-// The tune streams from its file, so the file stays open until the music is freed. A
-// ".mp3" name goes to the MP3 decoder only, as loading by name would. A tune the page is
-// still fetching waits as the asked tune (counting as playing, as before the device opens)
-// and starts when it is there; nothing waits for it.
+// The tune is read whole through the gate, which walks its tags and finds its first audio
+// frame before the decoder sees it, and is played from memory: a tune file rewritten or cut
+// short while it plays cannot reach the decoder. A ".mp3" name goes to the MP3 decoder
+// only, as loading by name would. A tune the page is still fetching waits as the asked tune
+// (counting as playing, as before the device opens) and starts when it is there; nothing
+// waits for it.
 int SdlBackend::startMusic(const char* file, int playType) {
     if (brokenTunes.count(file)) return -1;
     if (tuneOnItsWay(file)) {
@@ -321,19 +277,21 @@ int SdlBackend::startMusic(const char* file, int playType) {
         musicAskedType = playType;
         return 0;
     }
-    std::size_t size = 0;
-    const int fd = openDataFile(file, DataKind::Tune, size);
-    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
-    if (fd >= 0 && !stream) close(fd);
-    SDL_RWops* source = stream ? boundedStream(stream, size) : nullptr;
+    std::vector<unsigned char> bytes;
+    if (!readDataFile(file, DataKind::Tune, bytes)) {
+        brokenTunes.insert(file);
+        return -1;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     const std::string name = file;
     const bool mp3 = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".mp3") == 0;
     if (source) music = mp3 ? Mix_LoadMUSType_RW(source, MUS_MP3, 1) : Mix_LoadMUS_RW(source, 1);
     if (!music) {
-        if (source) reportUndecodable(file, DataKind::Tune, Mix_GetError());
+        reportUndecodable(file, DataKind::Tune, source ? Mix_GetError() : SDL_GetError());
         brokenTunes.insert(file);
         return -1;
     }
+    musicBytes = std::move(bytes);  // the decoder reads them until the music is freed
     if (Mix_PlayMusic(music, playType == DX_PLAYTYPE_LOOP ? -1 : 1) != 0) return -1;
     return 0;
 }
@@ -357,6 +315,7 @@ int SdlBackend::stopMusic() {
     Mix_HaltMusic();
     if (music) Mix_FreeMusic(music);
     music = nullptr;
+    musicBytes.clear();
     return 0;
 }
 

@@ -68,8 +68,8 @@ std::string fontFileFor(const std::string& family) {
 }
 #endif
 
-// A font file, mapped through the data-file gate once while any face uses it: FreeType
-// reads only the tables and glyphs it needs, so most of the file never comes in.
+// A font file, read through the data-file gate once while any face uses it: FreeType
+// reads the tables and glyphs it needs from memory, never from the file again.
 std::shared_ptr<const DataMapping> fontBytes(const std::string& file) {
     static std::map<std::string, std::weak_ptr<const DataMapping>> open;
     if (auto known = open[file].lock()) return known;

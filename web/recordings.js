@@ -182,7 +182,7 @@ window.Recordings = (function () {
       if (chooser.files.length) takeFile(chooser.files[0], false);
       chooser.value = '';
     });
-    head.append(title, button('Play a .keys file…', () => chooser.click()), chooser);
+    head.append(title, button('Play a .keys file\u2026', () => chooser.click()), chooser);
     note = document.createElement('div');
     list = document.createElement('table');
     panel.append(head, note, list);

@@ -418,6 +418,33 @@ async function keptGames() {
   listed = await rows(page);
   if (listed.length === 1 && !/damaged/.test(listed[0][2])) ok('damaged kept games deleted, the good one stays');
   else fail(`after deleting the damaged games: ${JSON.stringify(listed)}`);
+
+  // Twenty more kept games, older than the one listed: the next game kept pushes the two
+  // oldest out, the newest twenty stay.
+  const ids = await page.evaluate((text) => new Promise((resolve, reject) => {
+    const bytes = new TextEncoder().encode(text);
+    const open = indexedDB.open('brellimar2', 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction('games', 'readwrite');
+      for (let i = 0; i < 20; i++) t.objectStore('games').add({ date: 1e12 + i, passes: 1, ending: 'old', size: bytes.length, bytes });
+      const keys = t.objectStore('games').getAllKeys();
+      t.oncomplete = () => { open.result.close(); resolve(keys.result); };
+      t.onerror = () => reject(t.error);
+    };
+  }), keptText || '10 Z\n# end 20 checksum 0000000000000000\n');
+  if (await shortGame(page) && await messageMatches(page, /kept with your games/, 10000, 'a 22nd game is kept')) {
+    const after = await page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('brellimar2', 1);
+      open.onsuccess = () => {
+        const keys = open.result.transaction('games').objectStore('games').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result);
+      };
+    }));
+    const gone = ids.filter((k) => !after.includes(k));
+    if (after.length === 20 && gone.length === 2 && gone.join() === ids.slice(0, 2).join())
+      ok(`22 games kept in turn: the two oldest (keys ${gone.join(', ')}) gave way, 20 stay`);
+    else fail(`after a 22nd game: keys ${after.join(',')} kept, ${gone.join(',')} gone (were ${ids.join(',')})`);
+  }
   if (log.errors.length === 0) ok('no console error with damaged games'); else fail('console errors:\n  ' + log.errors.join('\n  '));
   await page.close();
 

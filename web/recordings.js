@@ -20,6 +20,7 @@ window.Recordings = (function () {
   let chosen = null;      // {name, bytes}: the recording to watch when the game starts
   let watching = null;    // the name of the recording being watched
   let verdict = '';       // the replay's verdict line from the game
+  let recordingTrouble = '';  // the game's line when its recording failed
   let dbPromise = null;
   let storageProblem = '';
   let panel, list, note, chooser;
@@ -299,6 +300,7 @@ window.Recordings = (function () {
     },
     noteError(text) {
       if (/^replay (verified|diverged|stopped)/.test(text)) verdict = text;
+      if (/^brellimar2: cannot record to /.test(text)) recordingTrouble = text.replace(/^brellimar2: /, '');
     },
     async gameEnded() {
       if (watching) {
@@ -306,7 +308,11 @@ window.Recordings = (function () {
         return;
       }
       let bytes;
-      try { bytes = FS.readFile(recordPath); } catch (e) { return; }  // no recording (the game said why)
+      try {
+        bytes = FS.readFile(recordPath);
+      } catch (e) {
+        return line('This game was not recorded' + (recordingTrouble ? ': ' + recordingTrouble : '.'));
+      }
       const c = check(bytes, 'the recording');
       const date = Date.now();
       const name = fileName(date);

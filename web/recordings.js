@@ -296,7 +296,11 @@ window.Recordings = (function () {
         chosen = null;
         return ['--replay', replayPath];
       }
-      return replaying ? [] : ['--record', recordPath];
+      if (replaying) {
+        watching = 'The recording';  // the page's own ?replay=
+        return [];
+      }
+      return ['--record', recordPath];
     },
     noteError(text) {
       if (/^replay (verified|diverged|stopped)/.test(text)) verdict = text;

@@ -7,7 +7,7 @@
 // game came out as recorded. Storage refused or full costs the player nothing but the list:
 // the game plays on, and a game that cannot be kept is offered as a download.
 //
-// index.html calls: attach({start, say}) once, ready() when the start screen shows,
+// index.html calls: attach({start}) once, ready() when the start screen shows,
 // gameArgs() for the game's command line, gameEnded(code) at the end, noteError(text) for
 // each line the game writes to standard error, ownsEvent(e) to leave the list's clicks alone.
 window.Recordings = (function () {
@@ -16,7 +16,7 @@ window.Recordings = (function () {
   const recordPath = '/game.keys';
   const replayPath = '/replay.keys';
   const checkPath = '/check.keys';
-  let page = null;        // {start, say} from index.html
+  let page = null;        // {start} from index.html
   let chosen = null;      // {name, bytes}: the recording to watch when the game starts
   let watching = null;    // the name of the recording being watched
   let verdict = '';       // the replay's verdict line from the game

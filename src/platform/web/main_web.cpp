@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "shell/shell.h"
 
 namespace {
+
+// Emscripten's file system starts with a umask of 0777: a file the game creates (the
+// recording of the game) would have no permissions, and the page could not read it back.
+const bool filesReadable = (umask(022), true);
 
 constexpr double passMs = 1000.0 / 60.0;
 constexpr int mostPassesPerFrame = 4;

@@ -268,10 +268,11 @@ async function downloadsTo(folder) {
   };
 }
 
-// The native runner's verdict on a key script: exit code and its last line.
+// The native runner's verdict on a key script: its exit code and its last line (silent, exit
+// 0, when the script verifies).
 function nativeVerify(file) {
   const r = spawnSync(runner, ['--input', file, '--data', nativeBuild, '--verify', '--no-draw'], { maxBuffer: 1 << 30 });
-  return { code: r.status, said: (r.stderr.toString().trim().split('\n').pop() || '') };
+  return { code: r.status, said: r.stderr.toString().trim().split('\n').pop() || `exit ${r.status}` };
 }
 
 // A page at its start screen with the list of kept games drawn.
@@ -283,15 +284,20 @@ async function startScreen(prepare) {
   await new Promise((r) => setTimeout(r, 300));  // the list reads the storage after the start screen shows
   return ready ? opened : null;
 }
-const rows = (page) => page.$$eval('#recordings tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
-const clickInRow = (page, row, label) => page.evaluate((row, label) => {
-  const b = [...document.querySelectorAll('#recordings tr')[row].querySelectorAll('button')].find((x) => x.textContent === label);
-  if (!b) return false;
-  b.click();
-  return true;
-}, row, label);
-const messageMatches = (page, re, timeout, what) =>
-  waitFor(page, (src) => new RegExp(src).test(document.getElementById('message').textContent), re.source, timeout, what);
+function rows(page) {
+  return page.$$eval('#recordings tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+}
+function clickInRow(page, row, label) {
+  return page.evaluate((row, label) => {
+    const b = [...document.querySelectorAll('#recordings tr')[row].querySelectorAll('button')].find((x) => x.textContent === label);
+    if (!b) return false;
+    b.click();
+    return true;
+  }, row, label);
+}
+function messageMatches(page, re, timeout, what) {
+  return waitFor(page, (src) => new RegExp(src).test(document.getElementById('message').textContent), re.source, timeout, what);
+}
 
 // A file or folder dropped on the page, as the browser delivers one from the desktop.
 async function drop(page, file) {

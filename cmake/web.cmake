@@ -22,7 +22,7 @@ set(web_link_common -sALLOW_MEMORY_GROWTH=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@
 target_sources(brellimar2 PRIVATE src/platform/web/main_web.cpp)
 set_target_properties(brellimar2 PROPERTIES SUFFIX .js)
 target_link_options(brellimar2 PRIVATE ${web_link_common} -sENVIRONMENT=web -sINVOKE_RUN=0
-  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,UTF8ToString -sMAX_WEBGL_VERSION=1)
+  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,UTF8ToString,ccall -sMAX_WEBGL_VERSION=1)
 
 # The runner for node: the host's files as they are, its exit code kept, and its error
 # messages (thrown and caught) working.

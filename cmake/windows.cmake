@@ -7,6 +7,11 @@ set(BRELLIMAR_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE 
   "the IPAGothic font file shipped with the game")
 set(BRELLIMAR_FONT_LICENSE /usr/share/doc/fonts-ipafont-gothic/copyright CACHE FILEPATH
   "the font's licence")
+# The libraries every program links statically (winpthreads with the MinGW-w64 runtime, and
+# zlib): their licences, from the copyright files of the Debian packages that provide them.
+set(BRELLIMAR_WINPTHREADS_LICENSE /usr/share/doc/mingw-w64-x86-64-dev/copyright CACHE FILEPATH
+  "the MinGW-w64 runtime's and winpthreads' licences")
+set(BRELLIMAR_ZLIB_LICENSE /usr/share/doc/libz-mingw-w64/copyright CACHE FILEPATH "zlib's licence")
 set(BRELLIMAR_THIRD_PARTY_PREFIX "" CACHE PATH "prefix of the cross-built SDL libraries")
 set(BRELLIMAR_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
 # The test suites built for Windows and run under Wine, and single files of them left out
@@ -15,6 +20,11 @@ set(BRELLIMAR_WINDOWS_TEST_SUITES maths combat effects enemies stage shell scree
 set(BRELLIMAR_WINDOWS_TEST_SKIP glyph_coverage_test.cpp offscreen_test.cpp sdl_sound_test.cpp
   startup_message_test.cpp window_test.cpp
   hostile_files_test.cpp hostile_start_test.cpp)
+foreach(licence ${BRELLIMAR_WINPTHREADS_LICENSE} ${BRELLIMAR_ZLIB_LICENSE})
+  if(NOT EXISTS ${licence})
+    message(FATAL_ERROR "${licence} missing (Debian packages mingw-w64-x86-64-dev, libz-mingw-w64)")
+  endif()
+endforeach()
 if(NOT EXISTS ${BRELLIMAR_NATIVE_BUILD}/Data/Mapdata.txt OR NOT EXISTS ${BRELLIMAR_NATIVE_BUILD}/icons/brellimar2.ico)
   message(FATAL_ERROR "BRELLIMAR_NATIVE_BUILD must name a built native build folder (Data/, icons/)")
 endif()
@@ -65,12 +75,15 @@ add_custom_target(data_copy ALL
   COMMENT "Copying Data/ from the native build")
 
 # The zip: `cpack -G ZIP` (or the `package` target) in this build folder.
-configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+# README.txt with Windows line ends: Notepad before Windows 10 shows Unix ones as one line.
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS brellimar2 brellimar2-headless RUNTIME DESTINATION .)
 install(FILES ${BRELLIMAR_DLLS} ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(DIRECTORY ${BRELLIMAR_DATA_DIR} DESTINATION .)
 install(FILES ${BRELLIMAR_FONT_FILE} DESTINATION fonts)
 install(FILES ${BRELLIMAR_FONT_LICENSE} DESTINATION licenses RENAME IPAfont.txt)
+install(FILES ${BRELLIMAR_WINPTHREADS_LICENSE} DESTINATION licenses RENAME winpthreads.txt)
+install(FILES ${BRELLIMAR_ZLIB_LICENSE} DESTINATION licenses RENAME zlib.txt)
 install(DIRECTORY ${BRELLIMAR_THIRD_PARTY_PREFIX}/licenses/ DESTINATION licenses)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Brellimar2)

@@ -27,6 +27,13 @@
 #ifndef BRELLIMAR_VERSION
 #define BRELLIMAR_VERSION "0.0.0"
 #endif
+// Who made a recording, for its first comment line: the page and the desktop game are
+// separate builds of the same version.
+#ifdef __EMSCRIPTEN__
+#define BRELLIMAR_RECORDED_BY "brellimar2 " BRELLIMAR_VERSION " in a web page"
+#else
+#define BRELLIMAR_RECORDED_BY "brellimar2 " BRELLIMAR_VERSION
+#endif
 
 namespace {
 
@@ -140,7 +147,7 @@ int main(int argc, char** argv) {
     kitSetScriptedKeys(s.replaying);
     if (gameStartup() != 0) return -1;
     if (s.recordingOn)
-        s.recording.comment(std::string("recorded by brellimar2 " BRELLIMAR_VERSION ", started ") +
+        s.recording.comment(std::string("recorded by " BRELLIMAR_RECORDED_BY ", started ") +
                             (kitLastStartupAnswer() == IDYES ? "in full screen" : "in a window"));
 
 #ifdef __EMSCRIPTEN__

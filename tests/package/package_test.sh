@@ -4,7 +4,7 @@
 # hardened; it has the copyright file and changelog; its desktop entry and AppStream entry
 # validate; unpacked
 # with `dpkg-deb -x` into a temporary root, it holds the game in usr/games, the data, the
-# icons 32 to 256 and the manual page, and the game started from there (from an unrelated
+# icons 16 to 256 and the manual page, and the game started from there (from an unrelated
 # folder, under Xvfb) finds its data in usr/share/brellimar2, opens its window and ends on
 # Escape with exit code 0.
 #   package_test.sh BUILD_FOLDER VERSION
@@ -68,7 +68,7 @@ for f in usr/games/brellimar2 usr/share/brellimar2/Data/Mapdata.txt usr/share/br
   [ -s "$root/$f" ] || fail "$f missing from the package"
 done
 # Each icon is a PNG as large as its folder says (width and height from the IHDR chunk).
-for size in 32 48 64 128 256; do
+for size in 16 32 48 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/brellimar2.png"
   read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4, $7 * 256 + $8 }')
   [ "$w $h" = "$size $size" ] || fail "icon ${size}x${size} is ${w}x${h}"

@@ -13,6 +13,10 @@
 //    the title tune fetched after it and then playing; a revisit's first frame within 1 s;
 //  - offline: with the server stopped, the page loads and plays from its service worker;
 //  - a rebuilt page (another build hash) replaces the old one on the next online visit.
+//  - the player's games: the game played above is kept, listed, downloaded and verified by the
+//    native runner, and watched; chosen and dropped files (a changed recording says where it
+//    diverged; a picture, a 1 GB file, a folder get one line each); damaged kept games are
+//    listed as such and deleted; storage refused or full costs nothing but the list.
 //
 //   node tests/web/page-test.mjs PAGE_DIR NATIVE_BUILD
 import { spawnSync } from 'node:child_process';
@@ -82,9 +86,12 @@ const browser = await puppeteer.launch({
 // A page with its console watched: every error, uncaught exception or failed request counts.
 // The emulated link of a player on 10 Mbit/s with 40 ms latency.
 const slowLink = { download: 10e6 / 8, upload: 10e6 / 8, latency: 40 };
-async function openPage(query, context, link) {
+// A page in `context` (or the browser's default one), optionally on an emulated link and
+// with a script run before the page's own.
+async function openPage(query, context, link, prepare) {
   const page = await (context || browser).newPage();
   if (link) await page.emulateNetworkConditions(link);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport({ width: 800, height: 600 });
   const log = { errors: [], lines: [] };
   page.on('console', (m) => {
@@ -109,6 +116,7 @@ async function waitFor(page, fn, arg, timeout, what) {
   }
 }
 const passes = (page) => page.evaluate(() => Module._brellimar_passes());
+const message = (page) => page.$eval('#message', (m) => m.textContent);
 const scene = (page) => page.evaluate(() => Module._brellimar_scene());
 
 // The native runner's picture of pass `pass` on the same data, as a data URL.
@@ -225,6 +233,11 @@ try {
     }
     if (Math.abs(best - 60) <= 1) ok(`${best.toFixed(2)} game passes a second over 10 s (${renderer} renderer)`);
     else fail(`${best.toFixed(2)} game passes a second over 10 s (${renderer} renderer), not 60`);
+
+    // --- the game ends: it is kept ---
+    await page.keyboard.press('Escape');
+    if (await waitFor(page, () => /kept with your games/.test(document.getElementById('message').textContent),
+      null, 30000, 'the game played is kept')) ok(`game ended at pass ${await passes(page)} and kept: "${await message(page)}"`);
 
     if (log.errors.length === 0) ok('no console error');
     else fail('console errors:\n  ' + log.errors.join('\n  '));
@@ -407,6 +420,7 @@ try {
     pageRoot = pageDir;
   }
   await context.close();
+  await keptGames();
 } catch (e) {
   fail('page test: ' + (e.stack || e));
 } finally {
@@ -416,3 +430,231 @@ try {
 }
 console.log(failures ? `page test: ${failures} failure(s)` : 'page test: all passed');
 process.exit(failures ? 1 : 0);
+
+// Files the browser downloads land in `folder`; resolves with the name of the next new one.
+async function downloadsTo(folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return async (click) => {
+    const before = new Set(fs.readdirSync(folder));
+    await click();
+    const deadline = Date.now() + 20000;
+    while (Date.now() < deadline) {
+      const fresh = fs.readdirSync(folder).filter((f) => !before.has(f) && !f.endsWith('.crdownload'));
+      if (fresh.length) return path.join(folder, fresh[0]);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return null;
+  };
+}
+
+// The native runner's verdict on a key script: its exit code and its last line (silent, exit
+// 0, when the script verifies).
+function nativeVerify(file) {
+  const r = spawnSync(runner, ['--input', file, '--data', nativeBuild, '--verify', '--no-draw'], { maxBuffer: 1 << 30 });
+  return { code: r.status, said: r.stderr.toString().trim().split('\n').pop() || `exit ${r.status}` };
+}
+
+// A page at its start screen with the list of kept games drawn.
+async function startScreen(prepare) {
+  const opened = await openPage('renderer=' + renderer, null, null, prepare);
+  const ready = await waitFor(opened.page, () => document.body.dataset.state === 'ready' &&
+    document.querySelector('#recordings div') && document.getElementById('recordings').style.display === 'block',
+  null, 120000, 'the start screen with the kept games');
+  await new Promise((r) => setTimeout(r, 300));  // the list reads the storage after the start screen shows
+  return ready ? opened : null;
+}
+function rows(page) {
+  return page.$$eval('#recordings tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+}
+function clickInRow(page, row, label) {
+  return page.evaluate((row, label) => {
+    const b = [...document.querySelectorAll('#recordings tr')[row].querySelectorAll('button')].find((x) => x.textContent === label);
+    if (!b) return false;
+    b.click();
+    return true;
+  }, row, label);
+}
+function messageMatches(page, re, timeout, what) {
+  return waitFor(page, (src) => new RegExp(src).test(document.getElementById('message').textContent), re.source, timeout, what);
+}
+
+// A file or folder dropped on the page, as the browser delivers one from the desktop.
+async function drop(page, file) {
+  const session = await page.createCDPSession();
+  const data = { items: [], files: [file], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await session.send('Input.dispatchDragEvent', { type, x: 400, y: 200, data });
+}
+
+// A short game in a page: the title for a moment, then Escape; resolves once it has ended.
+async function shortGame(page) {
+  await page.mouse.click(400, 100);
+  await waitFor(page, () => window.Module._brellimar_passes && Module._brellimar_passes() >= 90, null, 60000, 'the short game runs');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Escape');
+  return waitFor(page, () => document.body.dataset.state === 'ended', null, 30000, 'the short game ends');
+}
+
+async function keptGames() {
+  const download = await downloadsTo(path.join(work, 'downloads'));
+
+  // --- the game played above: listed, downloaded, verified natively, watched ---
+  let opened = await startScreen();
+  if (!opened) return;
+  let { page, log } = opened;
+  let listed = await rows(page);
+  if (listed.length === 1 && /^\d+:\d\d$/.test(listed[0][1]) && /Escape in the stage/.test(listed[0][2]))
+    ok(`the game played is listed: ${listed[0].slice(0, 3).join(' | ')}`);
+  else fail(`kept games listed: ${JSON.stringify(listed)}`);
+  const kept = await download(() => clickInRow(page, 0, 'Download'));
+  let keptText = '';
+  if (!kept) fail('no download of the kept game');
+  else {
+    keptText = fs.readFileSync(kept, 'utf8');
+    const v = nativeVerify(kept);
+    const head = keptText.split('\n')[0];
+    if (v.code === 0 && /^# recorded by brellimar2 \S+ in a web page, started in a window$/.test(head) && /^# end \d+ checksum [0-9a-f]{16}$/m.test(keptText))
+      ok(`downloaded ${path.basename(kept)} (${keptText.split('\n').length - 1} lines, "${head}") verifies natively: ${v.said}`);
+    else fail(`downloaded recording: native --verify exit ${v.code}: ${v.said}; first line "${head}"`);
+  }
+  await page.evaluate(() => { Module.fastReplay = true; });
+  await clickInRow(page, 0, 'Watch');
+  if (await messageMatches(page, /replay verified at pass \d+/, 300000, 'the kept game watched in the page verifies'))
+    ok(`kept game watched: "${await message(page)}"`);
+  if (log.errors.length === 0) ok('no console error with the kept game'); else fail('console errors:\n  ' + log.errors.join('\n  '));
+  await page.close();
+
+  // --- files chosen with the button or dropped on the page ---
+  ({ page, log } = await startScreen());
+  const end = keptText.match(/^# end (\d+) checksum ([0-9a-f]{16})$/m);
+  const changed = path.join(work, 'changed.keys');
+  if (end) {
+    const other = (BigInt('0x' + end[2]) ^ 1n).toString(16).padStart(16, '0');
+    fs.writeFileSync(changed, keptText.replace(end[0], `# end ${end[1]} checksum ${other}`));
+    const input = await page.$('#recordings input[type=file]');
+    await page.evaluate(() => { Module.fastReplay = true; });
+    await input.uploadFile(changed);
+    const want = new RegExp(`^changed\\.keys: replay diverged: checksum ${end[2]} at pass ${end[1]}, recorded ${other}`);
+    if (await messageMatches(page, want, 300000, 'a changed recording says where it diverged'))
+      ok(`chosen file with a changed checksum: "${await message(page)}"`);
+    await page.close();
+    ({ page, log } = await startScreen());
+  }
+  const picture = path.join(work, 'title-60.png');
+  const huge = path.join(work, 'huge.keys');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 1 << 30);  // 1 GB, sparse
+  const folder = path.join(work, 'a folder.keys');
+  fs.mkdirSync(folder);
+  const bad = [
+    ['a picture, dropped', () => drop(page, picture), /^title-60\.png is not a key script: it is a PNG picture\.$/],
+    ['a folder, dropped', () => drop(page, folder), /^a folder\.keys is a folder, not a key script \(\.keys\)\.$/],
+    ['a 1 GB file, chosen', async () => (await page.$('#recordings input[type=file]')).uploadFile(huge),
+      /^huge\.keys is 1024 MB: too large for a key script \(at most 16 MB\)\.$/],
+    ['a text that is no key script, dropped', () => drop(page, path.join(root, 'README.md')),
+      /^README\.md is not a key script the game can play: README\.md:\d+: /],
+  ];
+  for (const [what, act, want] of bad) {
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await act();
+    if (await messageMatches(page, want, 10000, what) && await page.evaluate(() => document.body.dataset.state) === 'ready')
+      ok(`${what}: "${await message(page)}", the start screen stays`);
+  }
+  if (kept) {
+    await drop(page, kept);
+    if (await waitFor(page, () => document.body.dataset.state === 'playing', null, 10000, 'a dropped recording plays')) {
+      const p0 = await passes(page);
+      await new Promise((r) => setTimeout(r, 1000));
+      ok(`a dropped recording plays (pass ${p0} -> ${await passes(page)} in 1 s)`);
+    }
+  }
+  if (log.errors.length === 0) ok('no console error with the files'); else fail('console errors:\n  ' + log.errors.join('\n  '));
+  await page.close();
+
+  // --- damaged kept games: listed as damaged, deleted ---
+  ({ page, log } = await startScreen());
+  await page.evaluate((text) => new Promise((resolve, reject) => {
+    const bytes = new TextEncoder().encode(text);
+    const open = indexedDB.open('brellimar2', 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction('games', 'readwrite');
+      const store = t.objectStore('games');
+      store.add({ date: Date.now() - 3000, passes: 100, ending: 'x', size: bytes.length, bytes: bytes.slice(0, bytes.length - 7) });
+      store.add({ date: Date.now() - 2000, passes: 100, ending: 'x', bytes: bytes.slice(0, bytes.lastIndexOf(35)) });
+      store.add({ date: 'yesterday', bytes: 'not keys at all' });
+      store.add({ date: Date.now() - 1000, passes: 5, ending: 'x', size: 11, bytes: new TextEncoder().encode('5 Z\n3 Jump\n') });
+      t.oncomplete = () => { open.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }), keptText || '10 Z\n# end 20 checksum 0000000000000000\n');
+  await page.close();
+  ({ page, log } = await startScreen());
+  listed = await rows(page);
+  const damaged = listed.filter((r) => /^damaged: /.test(r[2]));
+  if (damaged.length === 4 && listed.length === 5) ok(`damaged kept games listed as such:\n       ${damaged.map((r) => r[2]).join('\n       ')}`);
+  else fail(`after four damaged records: ${JSON.stringify(listed)}`);
+  for (let i = 0; i < 4; i++) {
+    const at = (await rows(page)).findIndex((r) => /^damaged: /.test(r[2]));
+    if (at < 0) break;
+    await clickInRow(page, at, 'Delete');
+    await new Promise((r) => setTimeout(r, 300));
+  }
+  listed = await rows(page);
+  if (listed.length === 1 && !/damaged/.test(listed[0][2])) ok('damaged kept games deleted, the good one stays');
+  else fail(`after deleting the damaged games: ${JSON.stringify(listed)}`);
+
+  // Twenty more kept games, older than the one listed: the next game kept pushes the two
+  // oldest out, the newest twenty stay.
+  const ids = await page.evaluate((text) => new Promise((resolve, reject) => {
+    const bytes = new TextEncoder().encode(text);
+    const open = indexedDB.open('brellimar2', 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction('games', 'readwrite');
+      for (let i = 0; i < 20; i++) t.objectStore('games').add({ date: 1e12 + i, passes: 1, ending: 'old', size: bytes.length, bytes });
+      const keys = t.objectStore('games').getAllKeys();
+      t.oncomplete = () => { open.result.close(); resolve(keys.result); };
+      t.onerror = () => reject(t.error);
+    };
+  }), keptText || '10 Z\n# end 20 checksum 0000000000000000\n');
+  if (await shortGame(page) && await messageMatches(page, /kept with your games/, 10000, 'a 22nd game is kept')) {
+    const after = await page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('brellimar2', 1);
+      open.onsuccess = () => {
+        const keys = open.result.transaction('games').objectStore('games').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result);
+      };
+    }));
+    const gone = ids.filter((k) => !after.includes(k));
+    if (after.length === 20 && gone.length === 2 && gone.join() === ids.slice(0, 2).join())
+      ok(`22 games kept in turn: the two oldest (keys ${gone.join(', ')}) gave way, 20 stay`);
+    else fail(`after a 22nd game: keys ${after.join(',')} kept, ${gone.join(',')} gone (were ${ids.join(',')})`);
+  }
+  if (log.errors.length === 0) ok('no console error with damaged games'); else fail('console errors:\n  ' + log.errors.join('\n  '));
+  await page.close();
+
+  // --- storage refused, storage full ---
+  const cases = [
+    ['storage refused', () => { indexedDB.open = () => { throw new DOMException('The user denied permission', 'SecurityError'); }; },
+      /cannot be kept in this browser \(SecurityError: The user denied permission\); play goes on/],
+    ['storage full', () => { IDBObjectStore.prototype.add = () => { throw new DOMException('full', 'QuotaExceededError'); }; }, null],
+  ];
+  for (const [what, stub, note] of cases) {
+    ({ page, log } = await startScreen(stub));
+    if (note) {
+      const said = await page.$eval('#recordings', (p) => p.textContent);
+      if (note.test(said)) ok(`${what}: the start screen says "${said.match(note)[0]}"`); else fail(`${what}: the start screen says ${said}`);
+    }
+    if (!await shortGame(page)) { await page.close(); continue; }
+    if (await messageMatches(page, /^This game could not be kept \(.*\): download it$/, 10000, `${what}: the game is offered as a download`)) {
+      const file = await download(() => page.click('#message a'));
+      const v = file ? nativeVerify(file) : { code: -1, said: 'no download' };
+      if (v.code === 0) ok(`${what}: "${await message(page)}"; the download verifies natively (${v.said})`);
+      else fail(`${what}: the offered download: exit ${v.code}, ${v.said}`);
+    }
+    if (log.errors.length === 0) ok(`no console error with ${what}`); else fail(`console errors (${what}):\n  ` + log.errors.join('\n  '));
+    await page.close();
+  }
+}

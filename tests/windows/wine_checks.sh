@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: the replays against their recordings and against the native
 # runner at every pass, the unit suites, the game's command line and window under Xvfb, a
-# recording made on Linux replayed, and the zip unpacked into an unrelated folder and started.
+# recording made on Linux replayed and one made on Windows verified on Linux, the zip's
+# README.txt, licences and icon, and the zip unpacked into an unrelated folder and started.
 #   wine_checks.sh WINDOWS_BUILD NATIVE_BUILD ZIP
 # NATIVE_BUILD must hold a built brellimar2, brellimar2-headless and Data/.
 set -uo pipefail
@@ -187,6 +188,49 @@ if grep -q "^# end " "$work/linux.keys" 2>/dev/null; then
 else
   fail "the Linux game wrote no recording"
 fi
+
+# A session recorded by the Windows game, verified by the Linux runner.
+(cd "$work" && exec timeout 120 "$wine_bin" "$win/brellimar2.exe" --window --record windows.keys >/dev/null 2>"$work/record.err") &
+pid=$!
+if wwin="$(wait_for_window '"Brellimar2".* 640x480\+' || wait_for_window '"Brellimar2".* 640x480\+')"; then
+  sleep 2
+  for key in z z Down z; do xdotool key --window "$wwin" "$key"; sleep 0.7; done
+  xdotool key --window "$wwin" Escape
+fi
+wait $pid
+if grep -q "^# end " "$work/windows.keys" 2>/dev/null; then
+  out="$(cd "$work" && timeout 300 "$native/brellimar2-headless" --input "$work/windows.keys" --data "$native" \
+    --verify --no-draw 2>&1 >/dev/null)"; code=$?
+  [ $code -eq 0 ] && echo "Windows recording in the Linux runner: verified (exit 0; $(grep -c . "$work/windows.keys") lines)" ||
+    fail "Linux runner --verify of the Windows recording: exit $code: $out"
+else
+  fail "the Windows game wrote no recording: $(tr -d '\r' <"$work/record.err" | tail -3)"
+fi
+
+# The zip's text for the player and its licences: README.txt with Windows line ends naming
+# every key, a licence for each library linked in, and the icon with its small size.
+readme="$(cmake -E tar tf "$zip" | grep '/README.txt$' | head -1)"
+(cd "$work" && cmake -E tar xf "$zip" "$readme")
+if [ -f "$work/$readme" ]; then
+  lines="$(wc -l <"$work/$readme")"; crlf="$(grep -c $'\r$' "$work/$readme")"
+  [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] && echo "README.txt: $lines lines, every one ending in CR LF" ||
+    fail "README.txt: $crlf of $lines lines end in CR LF"
+  for key in "S " "Left Shift" "Alt+Enter" "Escape" "Z " "X "; do
+    grep -q "^  $key" "$work/$readme" || fail "README.txt names no key $key"
+  done
+else
+  fail "no README.txt in $zip"
+fi
+licences="$(dirname "$readme")/licenses"
+(cd "$work" && cmake -E tar xf "$zip" "$licences")
+for licence in winpthreads.txt:winpthreads zlib.txt:"Jean-loup Gailly" IPAfont.txt:IPA SDL2.txt:"Sam Lantinga"; do
+  grep -q "${licence#*:}" "$work/$licences/${licence%%:*}" 2>/dev/null ||
+    fail "licenses/${licence%%:*} missing from $zip or not naming ${licence#*:}"
+done
+# The .ico the .exe carries: one PNG entry per size (width byte 0 = 256).
+ico="$native/icons/brellimar2.ico"
+sizes="$(od -An -v -tu1 -j6 -w16 -N $((16 * $(od -An -tu2 -j4 -N2 "$ico"))) "$ico" | awk '{ printf "%s ", $1 ? $1 : 256 }')"
+[[ " $sizes" == *" 16 "* ]] && echo "icon sizes: $sizes" || fail "the icon has no 16 px size (sizes: $sizes)"
 
 # The zip, unpacked into an unrelated folder with spaces and Japanese in its name, started
 # from yet another folder as a double-click would: the question, then the window.

@@ -1,6 +1,6 @@
 // brellimar-icon: the desktop icon, the red ship on a round night-sky badge, drawn from
 // the same pixel templates and palette as the game's pictures. It writes the icon theme's
-// sizes, OUT/NxN/brellimar2.png for N = 32, 48, 64, 128 and 256, and OUT/window_icon.h,
+// sizes, OUT/NxN/brellimar2.png for N = 16, 32, 48, 64, 128 and 256, and OUT/window_icon.h,
 // the 64x64 picture as ARGB words that the window backend compiles in for the window's
 // own icon (so no data file is read for it), and OUT/brellimar2.ico, the same sizes as PNG
 // entries of one Windows icon file for the .exe's resources.
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         const std::string out = argv[2];
         const art::Canvas icon = gameIcon();
         std::vector<std::pair<int, std::string>> pngs;
-        for (int size : {32, 48, 64, 128, 256}) {
+        for (int size : {16, 32, 48, 64, 128, 256}) {
             const std::string folder = out + "/" + std::to_string(size) + "x" + std::to_string(size);
             mkdir(out.c_str(), 0777);
             mkdir(folder.c_str(), 0777);

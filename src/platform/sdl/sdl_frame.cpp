@@ -18,6 +18,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/startup_checks.h"
+#include "platform/web/page_keys.h"
 #ifdef BRELLIMAR_WINDOW_ICON
 #include "window_icon.h"  // drawn by the icon generator into the build folder
 #endif
@@ -274,6 +275,7 @@ int SdlBackend::processMessage() {
     if (!offscreen) {
         std::fill(std::begin(tapped), std::end(tapped), false);
         gamepadNewFrame();
+        pageKeysNewFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (handleGamepadEvent(event)) continue;
@@ -428,7 +430,8 @@ int SdlBackend::checkHitKey(int scanCode) {
     if (scriptedKeys() && (heldKey(scanCode) || scanCode != KEY_INPUT_ESCAPE)) return heldKey(scanCode) ? 1 : 0;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyPair& k : keyTable)
-        if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) ? 1 : 0;
+        if (k.code == scanCode)
+            return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) || pageHoldsKey(scanCode) ? 1 : 0;
     return 0;
 }
 

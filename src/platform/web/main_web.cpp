@@ -12,6 +12,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdio>
+
+#include "combat/combat.h"
+#include "screens/screens.h"
 #include "shell/shell.h"
 
 namespace {
@@ -79,9 +83,21 @@ void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
     emscripten_set_main_loop(onDisplayFrame, 0, 0);
 }
 
-// For the page and its tests: the game's pass counter, its screen, and the renderer drawing.
+// For the page and its tests: the game's pass counter, its screen, the renderer drawing,
+// and a few fields of the play (the runner's names) as a JSON object.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double brellimar_passes() { return static_cast<double>(framePass); }
 EMSCRIPTEN_KEEPALIVE int brellimar_scene() { return currentScene; }
 EMSCRIPTEN_KEEPALIVE const char* brellimar_renderer() { return rendererName(); }
+EMSCRIPTEN_KEEPALIVE const char* brellimar_play_state() {
+    static char text[256];
+    int shots = 0;
+    for (const PlayerShot& shot : playerShots) shots += shot.active != 0;
+    std::snprintf(text, sizeof text,
+                  "{\"playerX\":%.9g,\"playerY\":%.9g,\"bombsLeft\":%d,\"bombActive\":%d,"
+                  "\"playerShots\":%d,\"paused\":%d,\"titleSelection\":%d}",
+                  static_cast<double>(playerX), static_cast<double>(playerY), bombsLeft,
+                  bombActive, shots, static_cast<int>(paused), static_cast<int>(titleSelection));
+    return text;
+}
 }

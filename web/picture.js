@@ -84,6 +84,7 @@
   // The game's latest picture onto the screen canvas, in the two steps.
   function copy() {
     if (!plan || plan.whole || !window.Module || !Module._brellimar_passes) return;
+    if (game.width === 0 || game.height === 0) return;  // the game's window has closed
     const pass = Module._brellimar_passes();
     if (pass === copiedPass || pass < 1) return;
     copiedPass = pass;

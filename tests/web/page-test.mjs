@@ -36,7 +36,7 @@ const ok = (what) => console.log('ok   ' + what);
 const fail = (what) => { console.log('FAIL ' + what); failures++; };
 
 // The page and the test's own files (/test/...) over HTTP, as a plain static server does.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
   '.png': 'image/png', '.txt': 'text/plain' };
 const server = http.createServer((req, res) => {
   const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -392,6 +392,12 @@ async function padPlay() {
       if (what === 'right') await button(15, on);
       else if (what === 'up-left') {
         await button(15, false);
+        // A stick travels: SDL takes an axis's first reading as its resting place, so the
+        // stick first leaves the centre a little, as a real one does on its way out.
+        if (on) {
+          await page.evaluate(() => { testPad.axis(0, -0.01); testPad.axis(1, -0.01); });
+          await untilPass(page, (await passes(page)) + 3);
+        }
         await page.evaluate((v) => { testPad.axis(0, v); testPad.axis(1, v); }, on ? -1 : 0);
       } else await button(0, on);
     }, 'pad');

@@ -17,6 +17,9 @@ set(web_js_helpers ${CMAKE_BINARY_DIR}/web-js-helpers.txt)
 file(WRITE ${web_js_helpers} "$autoResumeAudioContext\n$dynCall\n")
 set(web_link_common -sALLOW_MEMORY_GROWTH=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_js_helpers})
 
+# The page's own controls press game keys through the window backend (page_keys.h).
+target_sources(brellimar_sdl PRIVATE src/platform/web/page_keys.cpp)
+
 # The game: started by the page (callMain) once the data is in and the player has clicked;
 # the data package (made by scripts/build-web) is loaded by the page beside it.
 target_sources(brellimar2 PRIVATE src/platform/web/main_web.cpp)

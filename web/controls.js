@@ -107,6 +107,31 @@
       (layout ? '' : ' (on a US keyboard)');
   }
 
+  // Every place (KeyboardEvent.code) that the stored controls name for a game key: those keys
+  // are the game's as much as its default ones, so the page keeps them from the browser.
+  const usPlaces = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ShiftLeft', 'ShiftRight',
+    'Enter', 'Space', 'Escape', 'Minus', 'Equal', 'BracketLeft', 'BracketRight', 'Backslash',
+    'Semicolon', 'Quote', 'Backquote', 'Comma', 'Period', 'Slash', 'IntlBackslash'];
+  for (let c = 65; c <= 90; c++) usPlaces.push('Key' + String.fromCharCode(c));
+  for (let d = 0; d <= 9; d++) usPlaces.push('Digit' + d);
+  let boundFor = null, bound = new Set();
+  function boundCodes() {
+    const text = stored();
+    if (text === boundFor) return bound;
+    boundFor = text;
+    bound = new Set();
+    for (const line of forTheGame(text).split('\n')) {
+      const eq = line.indexOf('=');
+      if (eq < 0 || /^\s*#/.test(line)) continue;
+      for (const word of line.slice(eq + 1).replace(twoWords, '$1\u0001$2').trim().split(/\s+/)) {
+        const name = word.replace('\u0001', ' ').toUpperCase();
+        const place = usPlaces.find((code) => usName(code).toUpperCase() === name || code.toUpperCase() === name);
+        if (place) bound.add(place);
+      }
+    }
+    return bound;
+  }
+
   // Writes the file where the game reads it (in the page's own file system).
   function install(fs) {
     try {
@@ -189,6 +214,7 @@
       heardProblems.push(line.replace(/^brellimar2: [^:]*controls\.txt:/, 'line '));
       status.textContent = heardProblems.join(' | ');
     },
+    boundCodes,
     forTheGame,  // for tests
   };
 })();

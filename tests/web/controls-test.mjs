@@ -31,18 +31,21 @@ async function load(layout, file) {
 }
 
 const cases = [
-  // layout, file, what the game gets, a part of the status line
-  [layouts.de, '', '', 'Y fires, X bombs, S pauses, Left Shift slows'],
-  [layouts.fr, '', '', 'W fires, X bombs, S pauses'],
-  [null, '', '', 'Z fires, X bombs, S pauses, Left Shift slows; Escape or EXIT ends the game (keys named as on a US keyboard)'],
-  [layouts.de, 'Z = Y Enter\nX = Ö pad:b', 'Z = Z Enter\nX = ; pad:b', 'Y/Enter fires, Ö bombs'],
-  [layouts.fr, 'Z = A\n# Z = W\nS = Left Shift', 'Z = Q\n# Z = W\nS = Left Shift', 'A fires, X bombs, Left Shift pauses'],
+  // layout, file, what the game gets, a part of the status line, the places the page keeps
+  // from the browser besides the default keys
+  [layouts.de, '', '', 'Y fires, X bombs, S pauses, Left Shift slows', []],
+  [layouts.fr, '', '', 'W fires, X bombs, S pauses', []],
+  [null, '', '', 'Z fires, X bombs, S pauses, Left Shift slows; Escape or EXIT ends the game (keys named as on a US keyboard)', []],
+  [layouts.de, 'Z = Y Enter\nX = Ö pad:b', 'Z = Z Enter\nX = ; pad:b', 'Y/Enter fires, Ö bombs', ['KeyZ', 'Enter', 'Semicolon']],
+  [layouts.fr, 'Z = A\n# Z = W\nS = Left Shift', 'Z = Q\n# Z = W\nS = Left Shift', 'A fires, X bombs, Left Shift pauses', ['KeyQ', 'ShiftLeft']],
   // without a layout map the names go to the game as written: the game reads them as a US keyboard's
-  [null, 'Z = J\nFire = K', 'Z = J\nFire = K', 'J fires'],
+  [null, 'Z = J\nFire = K', 'Z = J\nFire = K', 'J fires', ['KeyJ', 'KeyK']],
+  [null, 'Left Shift = Right Shift', 'Left Shift = Right Shift', 'Right Shift slows', ['ShiftRight']],
 ];
-for (const [layout, file, forGame, status] of cases) {
+for (const [layout, file, forGame, status, places] of cases) {
   const {controls, written} = await load(layout, file);
   assert.equal(written, forGame, `file for the game from ${JSON.stringify(file)}`);
   assert.ok(controls.statusLine().includes(status), `status line: ${controls.statusLine()}`);
+  assert.deepEqual([...controls.boundCodes()], places, `places kept for the game from ${JSON.stringify(file)}`);
 }
 console.log(`page controls: ${cases.length} cases passed`);

@@ -231,7 +231,7 @@ private:
     std::vector<std::shared_ptr<LateSound>> lateSounds;
     Mix_Music* music = nullptr;
     std::vector<unsigned char> musicBytes;  // the playing tune's file, read whole
-    std::string musicAsked;  // window: a tune asked for before the device was open (or the page had it)
+    std::string musicAsked;                 // window: a tune asked for before the device was open (or the page had it)
     int musicAskedType = 0;
     std::set<std::string> brokenTunes;
 

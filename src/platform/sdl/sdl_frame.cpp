@@ -19,6 +19,7 @@
 #include "platform/sdl/player_controls.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/startup_checks.h"
+#include "platform/web/page_keys.h"
 #ifdef BRELLIMAR_WINDOW_ICON
 #include "window_icon.h"  // drawn by the icon generator into the build folder
 #endif
@@ -277,6 +278,7 @@ int SdlBackend::processMessage() {
     if (!offscreen) {
         std::fill(std::begin(tapped), std::end(tapped), false);
         gamepadNewFrame();
+        pageKeysNewFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (handleGamepadEvent(event)) continue;
@@ -440,7 +442,8 @@ int SdlBackend::checkHitKey(int scanCode) {
         return gamepadHoldsKey(scanCode) ? 1 : 0;
     }
     for (const KeyPair& k : keyTable)
-        if (k.code == scanCode) return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) ? 1 : 0;
+        if (k.code == scanCode)
+            return state[k.sdl] || tapped[k.sdl] || gamepadHoldsKey(scanCode) || pageHoldsKey(scanCode) ? 1 : 0;
     return 0;
 }
 

@@ -15,9 +15,12 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "combat/combat.h"
+#include "screens/screens.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 
@@ -122,7 +125,8 @@ void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
 }
 
 // For the page and its tests: the game's pass counter, its screen, the renderer drawing,
-// whether a tune plays, how the game ended, and what a key script holds.
+// whether a tune plays, how the game ended, what a key script holds, and a few fields of
+// the play (the runner's names) as a JSON object.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double brellimar_passes() { return static_cast<double>(framePass); }
 EMSCRIPTEN_KEEPALIVE int brellimar_scene() { return currentScene; }
@@ -143,5 +147,16 @@ EMSCRIPTEN_KEEPALIVE const char* brellimar_check_script(const char* path) {
     else
         result = error;
     return result.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* brellimar_play_state() {
+    static char text[256];
+    int shots = 0;
+    for (const PlayerShot& shot : playerShots) shots += shot.active != 0;
+    std::snprintf(text, sizeof text,
+                  "{\"playerX\":%.9g,\"playerY\":%.9g,\"bombsLeft\":%d,\"bombActive\":%d,"
+                  "\"playerShots\":%d,\"paused\":%d,\"titleSelection\":%d}",
+                  static_cast<double>(playerX), static_cast<double>(playerY), bombsLeft,
+                  bombActive, shots, static_cast<int>(paused), static_cast<int>(titleSelection));
+    return text;
 }
 }

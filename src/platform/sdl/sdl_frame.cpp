@@ -439,7 +439,7 @@ int SdlBackend::checkHitKey(int scanCode) {
     if (gameKeyOfCode(scanCode, key)) {
         for (int where : playerControls().keys[static_cast<int>(key)])
             if (state[where] || tapped[where]) return 1;
-        return gamepadHoldsKey(scanCode) ? 1 : 0;
+        return gamepadHoldsKey(scanCode) || pageHoldsKey(scanCode) ? 1 : 0;
     }
     for (const KeyPair& k : keyTable)
         if (k.code == scanCode)

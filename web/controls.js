@@ -205,7 +205,8 @@
     statusLine,
     startLine,
     // The page's file system is ready: the game will find the file there.
-    install: (fs) => { fileSystem = fs; install(fs); },
+    // Written again once the layout is known, so that labels become the right places.
+    install: (fs) => { fileSystem = fs; install(fs); ready.then(() => install(fs)); },
     // Set up the box in the page's bar; stateOf() tells whether the game is running.
     box: buildBox,
     // A line the game wrote on standard error: a controls problem is shown in the box.

@@ -12,7 +12,8 @@
 //  - on a link of 10 Mbit/s with 40 ms latency, empty cache: the first game frame within 3 s,
 //    the title tune fetched after it and then playing; a revisit's first frame within 1 s;
 //  - offline: with the server stopped, the page loads and plays from its service worker;
-//  - a rebuilt page (another build hash) replaces the old one on the next online visit.
+//  - a rebuilt page (another build hash) replaces the old one on the next online visit;
+//  - a data package cut short is said on the page;
 //  - the player's games: the game played above is kept, listed, downloaded and verified by the
 //    native runner, and watched; chosen and dropped files (a changed recording says where it
 //    diverged; a picture, a 1 GB file, a folder get one line each); damaged kept games are
@@ -96,6 +97,13 @@ const slowLink = { download: 10e6 / 8, upload: 10e6 / 8, latency: 40 };
 // A page in `context` (or the browser's default one), optionally on an emulated link, with a
 // script run before the page's own, and at `viewport` as puppeteer takes it (a phone:
 // deviceScaleFactor, isMobile, hasTouch).
+// A browser profile of its own for the pages that try sizes, touch and pads: the games they
+// play are kept there, not among the games the kept-games checks count.
+let aside = null;
+async function asideContext() {
+  if (!aside) aside = await browser.createBrowserContext();
+  return aside;
+}
 async function openPage(query, context, link, prepare, viewport = { width: 800, height: 600 }) {
   const page = await (context || browser).newPage();
   if (link) await page.emulateNetworkConditions(link);
@@ -290,7 +298,7 @@ async function pictureSizes() {
   ];
   for (const size of sizes) {
     const label = `${size.width}x${size.height}${size.deviceScaleFactor ? ' at ' + size.deviceScaleFactor + 'x' : ''}`;
-    const { page, log } = await openPage('renderer=software', null, null, null, size);
+    const { page, log } = await openPage('renderer=software', await asideContext(), null, null, size);
     if (!(await waitFor(page, () => document.body.dataset.state === 'ready', null, 120000, `${label}: the page gets ready`))) {
       await page.close();
       continue;
@@ -346,7 +354,7 @@ function touchScreen(page, cdp) {
 // the finger across the pad), fire with a second finger, set off a bomb; Escape asks first.
 async function touchPlay() {
   const size = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-  const { page, log } = await openPage('renderer=software', null, null, null, size);
+  const { page, log } = await openPage('renderer=software', await asideContext(), null, null, size);
   try {
     if (!(await waitFor(page, () => document.body.dataset.state === 'ready', null, 120000, 'touch: the page gets ready'))) return;
     const cdp = await page.createCDPSession();
@@ -407,7 +415,7 @@ async function touchPlay() {
 // A pad through the Gamepad API: navigator.getGamepads is replaced before the page starts by
 // one standard pad the test drives (buttons 0 = A, 12..15 = the D-pad; axes 0, 1 = left stick).
 async function padPlay() {
-  const { page, log } = await openPage('renderer=software', null, null, () => {
+  const { page, log } = await openPage('renderer=software', await asideContext(), null, () => {
     const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
       axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
     navigator.getGamepads = () => [pad];
@@ -727,6 +735,7 @@ try {
     pageRoot = pageDir;
   }
   await context.close();
+  await damagedPackage();
   await keptGames();
 } catch (e) {
   fail('page test: ' + (e.stack || e));
@@ -803,6 +812,33 @@ async function shortGame(page) {
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('Escape');
   return waitFor(page, () => document.body.dataset.state === 'ended', null, 30000, 'the short game ends');
+}
+
+// A data package cut short on the server (7 of its 16 parts): the page says so itself, not
+// only the browser's console.
+async function damagedPackage() {
+  const damaged = path.join(work, 'damaged');
+  fs.cpSync(pageDir, damaged, { recursive: true });
+  const data = fs.readFileSync(path.join(pageDir, 'brellimar2.data'));
+  fs.writeFileSync(path.join(damaged, 'brellimar2.data'), data.subarray(0, Math.floor(data.length * 7 / 16)));
+  pageRoot = damaged;
+  const context = await browser.createBrowserContext();
+  try {
+    const { page } = await openPage(`renderer=${renderer}`, context);
+    const said = () => page.$eval('#message', (m) => m.textContent);
+    const deadline = Date.now() + 60000;
+    let text = '';
+    while (Date.now() < deadline && !/damaged|cannot|error/i.test(text)) {
+      if (await page.evaluate(() => document.body.dataset.state === 'ready')) await page.mouse.click(400, 300);
+      await new Promise((r) => setTimeout(r, 200));
+      text = await said();
+    }
+    if (/data arrived damaged/.test(text)) ok(`a data package cut short is said on the page: "${text}"`);
+    else fail(`a data package cut short: the page says "${text}"`);
+  } finally {
+    await context.close();
+    pageRoot = pageDir;
+  }
 }
 
 async function keptGames() {

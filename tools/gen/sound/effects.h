@@ -23,7 +23,7 @@ std::vector<EffectFile> renderEffects();
 // three copies of its loop a frame apart), tunes by the RMS of the whole file, in dBFS.
 constexpr float kMusicDb = -21.0f;
 // No tune peaks above this, which leaves room over it for the shot stream and three
-// explosions a frame apart, or the warning, without the sum reaching full scale.
+// explosions started together, the warning or the big blast, with the sum under -1 dBFS.
 constexpr float kMusicCeilingDb = -9.5f;
 
 inline float fromDb(float db) { return std::pow(10.0f, db / 20.0f); }

@@ -507,8 +507,8 @@ TEST_F(SoundFiles, ShotStreamIsHeardInItsOwnOctaveAndStaysUnderTheMusic) {
 // The loudest moments of play: over the stage or boss tune and the stream of shots come three
 // explosions (a bomb's kills start them in the same frame, so they add in phase; shot kills
 // start them a frame apart), the warning (three copies of its loop), a bomb launch, or the
-// big blast that ends the boss. Play can line up any of their peaks, so the sum of the peaks
-// must stay under -1 dBFS.
+// big blast that ends the boss; a bomb's launch comes with its kills. Play can line up any of
+// their peaks, so the sum of the peaks must stay under -1 dBFS.
 TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
     ASSERT_TRUE(opened) << Mix_GetError();
     struct Event {
@@ -535,6 +535,17 @@ TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
         EXPECT_LT(tune + shot + event, ceiling)
             << e.file << " x" << e.copies << " " << e.lag << " samples apart over " << e.overTune << ": peaks "
             << tune << " + " << shot << " + " << event;
+    }  // The bomb destroys what it covers from its first frames, so its launch and the three
+    // explosions of its kills start in the same mixer buffer or a few frames apart.
+    const std::vector<double> launch = loadEffect("birou.wav");
+    const std::vector<double> kills = copiesApart(loadEffect("explosion.wav"), 3, 0, false);
+    const double tune = peakOf(loadTune("ボス-01.mp3"));
+    for (size_t lag = 0; lag <= 4 * kFrame; lag += kFrame / 2) {
+        std::vector<double> sum(std::max(launch.size(), lag + kills.size()), 0.0);
+        for (size_t i = 0; i < launch.size(); ++i) sum[i] += launch[i];
+        for (size_t i = 0; i < kills.size(); ++i) sum[lag + i] += kills[i];
+        EXPECT_LT(tune + shot + peakOf(sum), ceiling) << "bomb launch, its kills " << lag << " samples later: peaks "
+                                                      << tune << " + " << shot << " + " << peakOf(sum);
     }
 }
 

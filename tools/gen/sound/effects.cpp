@@ -224,8 +224,9 @@ std::vector<float> bombLaunch() {
 // warning is started in every frame it shows and loops, so three copies a frame apart are
 // what is heard and levelled, and its ceiling holds for three copies that happen to start
 // together. A bomb can destroy three enemies in one frame, and their explosions then start
-// together and add in phase, 9.5 dB over one: the explosion's ceiling is a third of what that
-// moment may reach. The big blast ends the boss's destruction, the loudest moment of a game:
+// together and add in phase, 9.5 dB over one, and they start with the bomb launch itself or
+// a frame after it, which the mixer's buffer often puts in the same place: the explosion's
+// and the launch's ceilings share what that moment may reach. The big blast ends the boss's destruction, the loudest moment of a game:
 // it stands over those three explosions, with the warning and the bomb launch. The shot
 // repeats under the music all stage long: in its own octave the stream of shots stands
 // level with the stage and boss tunes, overall it stays at least 6 dB under them, and it
@@ -237,14 +238,14 @@ struct Role {
 };
 
 const Role kRoles[] = {
-    {"warning.wav", -13.0f, -7.0f, true},
-    {"birou.wav", -12.5f, -6.5f, false},
-    {"explosion.wav", -16.9f, -16.1f, false},
-    {"ボム.wav", -6.4f, -6.3f, false},
-    {"syutugeki.wav", -18.1f, -10.0f, false},
-    {"pyu-nn.wav", -18.1f, -10.0f, false},
-    {"hit.wav", -17.75f, -10.0f, false},
-    {"gun.wav", -31.0f, -25.5f, false},
+    {"warning.wav", -17.0f, -11.0f, true},
+    {"birou.wav", -16.5f, -11.0f, false},
+    {"explosion.wav", -20.9f, -20.1f, false},
+    {"ボム.wav", -7.5f, -7.4f, false},
+    {"syutugeki.wav", -22.1f, -14.0f, false},
+    {"pyu-nn.wav", -22.1f, -14.0f, false},
+    {"hit.wav", -21.75f, -14.0f, false},
+    {"gun.wav", -35.0f, -29.5f, false},
 };
 
 // Three copies of a loop a frame (735 samples) apart, wrapping round its end.

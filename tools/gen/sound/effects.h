@@ -21,10 +21,11 @@ std::vector<EffectFile> renderEffects();
 // shot, which repeats 7.5 times a second: level with the music in its own octave, well
 // under it overall. Effects are levelled by their loudest 100 ms (the warning as heard,
 // three copies of its loop a frame apart), tunes by the RMS of the whole file, in dBFS.
-constexpr float kMusicDb = -21.0f;
-// No tune peaks above this, which leaves room over it for the shot stream and three
-// explosions started together, the warning or the big blast, with the sum under -1 dBFS.
-constexpr float kMusicCeilingDb = -9.5f;
+constexpr float kMusicDb = -25.0f;
+// No tune peaks above this, which leaves room over it for the shot stream and the loudest
+// moments of play (a bomb launch with the three explosions of its kills, the warning, the
+// big blast) with the sum under -1 dBFS.
+constexpr float kMusicCeilingDb = -13.5f;
 
 inline float fromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 

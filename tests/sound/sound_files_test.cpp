@@ -422,8 +422,8 @@ TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
     for (const TuneCase& t : kTunes) tunes.push_back(t.file);
     const Tier tiers[] = {
         {{"warning.wav", "birou.wav", "ボム.wav"}, 1.0},
-        {{"explosion.wav"}, 1.0},
-        {{"syutugeki.wav", "pyu-nn.wav", "hit.wav"}, 3.0},
+        {{"explosion.wav", "hit.wav"}, 1.0},
+        {{"syutugeki.wav", "pyu-nn.wav"}, 3.0},
         {tunes, 0.0},
     };
     std::vector<std::vector<std::pair<std::string, double>>> levels;

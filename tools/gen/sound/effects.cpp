@@ -244,7 +244,7 @@ const Role kRoles[] = {
     {"ボム.wav", -7.5f, -7.4f, false},
     {"syutugeki.wav", -22.1f, -14.0f, false},
     {"pyu-nn.wav", -22.1f, -14.0f, false},
-    {"hit.wav", -21.75f, -14.0f, false},
+    {"hit.wav", -20.6f, -12.0f, false},
     {"gun.wav", -35.0f, -29.5f, false},
 };
 

@@ -17,7 +17,7 @@ std::vector<EffectFile> renderEffects();
 
 // The mix. The game plays every file at full volume, so the files' own levels are the
 // balance between them. From loudest: the big blast that ends the boss, the warning and the
-// bomb launch, the explosions, the launch, hit and menu sounds, the music, and last the
+// bomb launch, the explosions and a ship hit, the launch and menu sounds, the music, and last the
 // shot, which repeats 7.5 times a second: level with the music in its own octave, well
 // under it overall. Effects are levelled by their loudest 100 ms (the warning as heard,
 // three copies of its loop a frame apart), tunes by the RMS of the whole file, in dBFS.

@@ -422,8 +422,8 @@ TEST_F(SoundFiles, EverySoundKeepsItsPlaceInTheLoudnessOrder) {
     for (const TuneCase& t : kTunes) tunes.push_back(t.file);
     const Tier tiers[] = {
         {{"warning.wav", "birou.wav", "ボム.wav"}, 1.0},
-        {{"explosion.wav"}, 1.0},
-        {{"syutugeki.wav", "pyu-nn.wav", "hit.wav"}, 3.0},
+        {{"explosion.wav", "hit.wav"}, 1.0},
+        {{"syutugeki.wav", "pyu-nn.wav"}, 3.0},
         {tunes, 0.0},
     };
     std::vector<std::vector<std::pair<std::string, double>>> levels;
@@ -505,32 +505,75 @@ TEST_F(SoundFiles, ShotStreamIsHeardInItsOwnOctaveAndStaysUnderTheMusic) {
 }
 
 // The loudest moments of play: over the stage or boss tune and the stream of shots come three
-// explosions a frame apart, the warning (three copies of its loop), a bomb launch, or the big
-// blast that ends the boss. Play
-// can line up any of their peaks, so the sum of the peaks must stay under full scale.
+// explosions (a bomb's kills start them in the same frame, so they add in phase; shot kills
+// start them a frame apart), the warning (three copies of its loop), a bomb launch, or the
+// big blast that ends the boss; a bomb's launch comes with its kills. Play can line up any of
+// their peaks, so the sum of the peaks must stay under -1 dBFS.
 TEST_F(SoundFiles, LoudestMomentsOfPlayNeverClip) {
     ASSERT_TRUE(opened) << Mix_GetError();
     struct Event {
         const char* file;
         int copies;
+        size_t lag;
         bool loop;
         const char* overTune;
     };
     const Event events[] = {
-        {"explosion.wav", 3, false, "ステージ-01.mp3"},
-        {"explosion.wav", 3, false, "ボス-01.mp3"},
-        {"birou.wav", 1, false, "ステージ-01.mp3"},
-        {"birou.wav", 1, false, "ボス-01.mp3"},
-        {"warning.wav", 3, true, "ステージ-01.mp3"},
-        {"ボム.wav", 1, false, "ボス-01.mp3"},
+        {"explosion.wav", 3, 0, false, "ステージ-01.mp3"},
+        {"explosion.wav", 3, 0, false, "ボス-01.mp3"},
+        {"explosion.wav", 3, kFrame, false, "ボス-01.mp3"},
+        {"birou.wav", 1, 0, false, "ステージ-01.mp3"},
+        {"birou.wav", 1, 0, false, "ボス-01.mp3"},
+        {"warning.wav", 3, kFrame, true, "ステージ-01.mp3"},
+        {"ボム.wav", 1, 0, false, "ボス-01.mp3"},
     };
     const double shot = peakOf(loadEffect("gun.wav"));
+    const double ceiling = 32768.0 * std::pow(10.0, -1.0 / 20.0);
     for (const Event& e : events) {
         const double tune = peakOf(loadTune(e.overTune));
-        const double event = peakOf(copiesApart(loadEffect(e.file), e.copies, kFrame, e.loop));
-        EXPECT_LT(tune + shot + event, 32767.0)
-            << e.file << " x" << e.copies << " over " << e.overTune << ": peaks " << tune << " + "
-            << shot << " + " << event;
+        const double event = peakOf(copiesApart(loadEffect(e.file), e.copies, e.lag, e.loop));
+        EXPECT_LT(tune + shot + event, ceiling)
+            << e.file << " x" << e.copies << " " << e.lag << " samples apart over " << e.overTune << ": peaks "
+            << tune << " + " << shot << " + " << event;
+    }  // The bomb destroys what it covers from its first frames, so its launch and the three
+    // explosions of its kills start in the same mixer buffer or a few frames apart.
+    const std::vector<double> launch = loadEffect("birou.wav");
+    const std::vector<double> kills = copiesApart(loadEffect("explosion.wav"), 3, 0, false);
+    const double tune = peakOf(loadTune("ボス-01.mp3"));
+    for (size_t lag = 0; lag <= 4 * kFrame; lag += kFrame / 2) {
+        std::vector<double> sum(std::max(launch.size(), lag + kills.size()), 0.0);
+        for (size_t i = 0; i < launch.size(); ++i) sum[i] += launch[i];
+        for (size_t i = 0; i < kills.size(); ++i) sum[lag + i] += kills[i];
+        EXPECT_LT(tune + shot + peakOf(sum), ceiling) << "bomb launch, its kills " << lag << " samples later: peaks "
+                                                      << tune << " + " << shot << " + " << peakOf(sum);
+    }
+}
+
+// The boss's destruction ends with the big blast, and it is the loudest moment of a game:
+// heard over the boss tune and the shots, its loudest 100 ms stands over the loudest moment a
+// bomb makes, three explosions started in the same frame, wherever in the tune either lands.
+TEST_F(SoundFiles, BossBlastIsLouderThanThreeExplosionsStartedTogether) {
+    ASSERT_TRUE(opened) << Mix_GetError();
+    const std::vector<double>& tune = loadTune("ボス-01.mp3");
+    const std::vector<double> gun = loadEffect("gun.wav");
+    const std::vector<double> blast = loadEffect("ボム.wav");
+    const std::vector<double> three = copiesApart(loadEffect("explosion.wav"), 3, 0, false);
+    const size_t span = std::max(blast.size(), three.size());
+    ASSERT_GT(tune.size(), 2 * (span + 44100 * 10));
+    // Both channels of the tune summed to mono as heard in one ear, with a shot every 8 frames.
+    auto heard = [&](size_t from, const std::vector<double>& effect) {
+        std::vector<double> mix(span);
+        for (size_t i = 0; i < span; ++i) {
+            mix[i] = 0.5 * (tune[2 * (from + i)] + tune[2 * (from + i) + 1]);
+            if (i % (8 * kFrame) < gun.size()) mix[i] += gun[i % (8 * kFrame)];
+            if (i < effect.size()) mix[i] += effect[i];
+        }
+        return loudestDb(mix);
+    };
+    for (size_t from = 0; from + span < tune.size() / 2; from += 44100 * 5) {
+        const double blastDb = heard(from, blast), threeDb = heard(from, three);
+        EXPECT_GE(blastDb - threeDb, 0.5) << "at " << from / 44100 << " s of the boss tune: blast " << blastDb
+                                          << " dBFS, three explosions " << threeDb << " dBFS";
     }
 }
 

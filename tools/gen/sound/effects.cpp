@@ -75,32 +75,42 @@ std::vector<float> hit() {
     return mixVoices(0.2f, voices, 3);
 }
 
+// The blast that ends the boss: a falling sub and a roar of noise driven hard into a soft
+// clip, so for its first half second the wave sits near its ceiling like a square. That
+// gives the most loudness a peak allows, which is what lets it stand over three enemy
+// explosions that start in the same frame and add in phase; the tail then rumbles away
+// below the clip, where the shape passes through untouched.
 std::vector<float> bomb() {
     Voice blast{Wave::Noise, 0.0f, 30000.0f, 2000.0f, 1.6f};
     blast.attack = 0.004f;
-    blast.hold = 0.12f;
-    blast.decay = 2.0f;
+    blast.hold = 0.45f;
+    blast.decay = 2.2f;
     blast.lpStart = 9000.0f;
     blast.lpEnd = 120.0f;
-    Voice sub{Wave::Sine, 0.0f, 95.0f, 28.0f, 0.7f};
+    Voice sub{Wave::Sine, 0.0f, 90.0f, 30.0f, 0.9f};
     sub.attack = 0.003f;
-    sub.hold = 0.15f;
-    sub.decay = 1.0f;
+    sub.hold = 0.5f;
+    sub.decay = 1.2f;
     sub.gain = 1.2f;
     Voice rumble{Wave::Noise, 0.18f, 6000.0f, 1500.0f, 1.5f};
     rumble.attack = 0.15f;
-    rumble.hold = 0.2f;
-    rumble.decay = 1.5f;
+    rumble.hold = 0.4f;
+    rumble.decay = 1.6f;
     rumble.lpStart = 900.0f;
     rumble.lpEnd = 90.0f;
     rumble.gain = 0.9f;
     Voice crackle{Wave::MetalNoise, 0.05f, 7000.0f, 1200.0f, 0.8f};
-    crackle.hold = 0.1f;
-    crackle.decay = 0.8f;
+    crackle.hold = 0.3f;
+    crackle.decay = 0.9f;
     crackle.lpStart = 5000.0f;
     crackle.lpEnd = 800.0f;
     crackle.gain = 0.2f;
-    return mixVoices(2.4f, {blast, sub, rumble, crackle}, 4);
+    std::vector<float> s = mixVoices(2.9f, {blast, sub, rumble, crackle}, 4);
+    float peak = 0.0f;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const float drive = 12.0f;
+    for (float& v : s) v = std::tanh(drive * v / peak) / std::tanh(drive);
+    return s;
 }
 
 // Engines spool up while the ship waits on the deck, then a bright whoosh as it climbs
@@ -209,53 +219,51 @@ std::vector<float> bombLaunch() {
 }
 
 // Where each effect sits in the mix (see effects.h): its loudest 100 ms and the highest
-// peak it may reach, in dBFS. Some sound as three copies a frame apart: the warning is
-// started in every frame it shows and loops, so that sum is what is heard and levelled,
-// and its ceiling holds for three copies that happen to start together (the mixer starts a
-// sound at the start of its next buffer, so copies can coincide); three enemies can burst
-// in three frames in a row, so the explosion's three copies together must stay under their
-// own ceiling. The shot repeats under the music all stage long: in its own octave the stream
-// of shots stands level with the stage and boss tunes, overall it stays at least 6 dB under
-// them, and it stays 3 dB under an explosion. The big blast ends the boss's destruction, the
-// loudest moment of a game, so it stands with the warning and the bomb launch.
+// peak it may reach, in dBFS. Every ceiling leaves room for the loudest moment the effect
+// makes in play over a tune's peak and a shot's without the sum reaching -1 dBFS. The
+// warning is started in every frame it shows and loops, so three copies a frame apart are
+// what is heard and levelled, and its ceiling holds for three copies that happen to start
+// together. A bomb can destroy three enemies in one frame, and their explosions then start
+// together and add in phase, 9.5 dB over one, and they start with the bomb launch itself or
+// a frame after it, which the mixer's buffer often puts in the same place: the explosion's
+// and the launch's ceilings share what that moment may reach. The big blast ends the boss's destruction, the loudest moment of a game:
+// it stands over those three explosions, with the warning and the bomb launch. The shot
+// repeats under the music all stage long: in its own octave the stream of shots stands
+// level with the stage and boss tunes, overall it stays at least 6 dB under them, and it
+// stays 3 dB under an explosion.
 struct Role {
     const char* name;
     float loudestDb, ceilingDb;
-    bool heardAsThree;     // loudness is that of three copies of the loop a frame apart
-    float threeCeilingDb;  // peak of three copies started a frame apart (0 = unchecked)
+    bool heardAsThree;  // loudness is that of three copies of the loop a frame apart
 };
 
 const Role kRoles[] = {
-    {"warning.wav", -13.0f, -7.0f, true, 0.0f},
-    {"birou.wav", -12.5f, -6.0f, false, 0.0f},
-    {"explosion.wav", -14.9f, -14.0f, false, -4.4f},
-    {"ボム.wav", -11.5f, -5.5f, false, 0.0f},
-    {"syutugeki.wav", -16.0f, -8.0f, false, 0.0f},
-    {"pyu-nn.wav", -16.0f, -8.0f, false, 0.0f},
-    {"hit.wav", -16.0f, -8.0f, false, 0.0f},
-    {"gun.wav", -31.0f, -25.5f, false, 0.0f},
+    {"warning.wav", -17.0f, -11.0f, true},
+    {"birou.wav", -16.5f, -11.0f, false},
+    {"explosion.wav", -20.9f, -20.1f, false},
+    {"ボム.wav", -7.5f, -7.4f, false},
+    {"syutugeki.wav", -22.1f, -14.0f, false},
+    {"pyu-nn.wav", -22.1f, -14.0f, false},
+    {"hit.wav", -20.6f, -12.0f, false},
+    {"gun.wav", -35.0f, -29.5f, false},
 };
 
-// Three copies a frame (735 samples) apart; a loop's copies wrap round its end.
-std::vector<float> threeCopies(const std::vector<float>& s, bool loop) {
+// Three copies of a loop a frame (735 samples) apart, wrapping round its end.
+std::vector<float> threeCopies(const std::vector<float>& s) {
     const size_t n = s.size(), frame = kRate / 60;
     std::vector<float> sum(s);
     for (size_t i = 0; i < n; ++i)
-        for (size_t lag = frame; lag <= 2 * frame; lag += frame)
-            if (loop || i >= lag) sum[i] += s[(i + n - lag) % n];
+        for (size_t lag = frame; lag <= 2 * frame; lag += frame) sum[i] += s[(i + n - lag) % n];
     return sum;
 }
 
 void level(const Role& role, std::vector<float>& s) {
-    float gain = 1.0f;
-    if (role.heardAsThree) {
-        gain = std::min(fromDb(role.loudestDb) / loudestLevel(threeCopies(s, true), 1),
-                        fromDb(role.ceilingDb) / (3.0f * peakLevel(s)));
-    } else {
+    if (!role.heardAsThree) {
         matchLoudness(s, 1, Measure::Loudest, fromDb(role.loudestDb), fromDb(role.ceilingDb), false);
-        if (role.threeCeilingDb < 0.0f)
-            gain = std::min(1.0f, fromDb(role.threeCeilingDb) / peakLevel(threeCopies(s, false)));
+        return;
     }
+    const float gain = std::min(fromDb(role.loudestDb) / loudestLevel(threeCopies(s), 1),
+                                fromDb(role.ceilingDb) / (3.0f * peakLevel(s)));
     for (float& v : s) v *= gain;
 }
 

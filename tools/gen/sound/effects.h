@@ -17,14 +17,15 @@ std::vector<EffectFile> renderEffects();
 
 // The mix. The game plays every file at full volume, so the files' own levels are the
 // balance between them. From loudest: the big blast that ends the boss, the warning and the
-// bomb launch, the explosions, the launch, hit and menu sounds, the music, and last the
+// bomb launch, the explosions and a ship hit, the launch and menu sounds, the music, and last the
 // shot, which repeats 7.5 times a second: level with the music in its own octave, well
 // under it overall. Effects are levelled by their loudest 100 ms (the warning as heard,
 // three copies of its loop a frame apart), tunes by the RMS of the whole file, in dBFS.
-constexpr float kMusicDb = -21.0f;
-// No tune peaks above this, which leaves room over it for the shot stream and three
-// explosions a frame apart, or the warning, without the sum reaching full scale.
-constexpr float kMusicCeilingDb = -9.5f;
+constexpr float kMusicDb = -25.0f;
+// No tune peaks above this, which leaves room over it for the shot stream and the loudest
+// moments of play (a bomb launch with the three explosions of its kills, the warning, the
+// big blast) with the sum under -1 dBFS.
+constexpr float kMusicCeilingDb = -13.5f;
 
 inline float fromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 

@@ -189,7 +189,10 @@ else
   fail "the Linux game wrote no recording"
 fi
 
-# A session recorded by the Windows game, verified by the Linux runner.
+# A session recorded by the Windows game, verified by the Linux runner. It records over a
+# read-only file (Wine shows a file without write bits as read-only), which stays read-only.
+echo "an older recording" >"$work/windows.keys"
+chmod 444 "$work/windows.keys"
 (cd "$work" && exec timeout 120 "$wine_bin" "$win/brellimar2.exe" --window --record windows.keys >/dev/null 2>"$work/record.err") &
 pid=$!
 if wwin="$(wait_for_window '"Brellimar2".* 640x480\+' || wait_for_window '"Brellimar2".* 640x480\+')"; then
@@ -203,6 +206,9 @@ if grep -q "^# end " "$work/windows.keys" 2>/dev/null; then
     --verify --no-draw 2>&1 >/dev/null)"; code=$?
   [ $code -eq 0 ] && echo "Windows recording in the Linux runner: verified (exit 0; $(grep -c . "$work/windows.keys") lines)" ||
     fail "Linux runner --verify of the Windows recording: exit $code: $out"
+  mode="$(stat -c %a "$work/windows.keys")"
+  [ $((8#$mode & 8#222)) -eq 0 ] && echo "a read-only recording replaced by the Windows game stays read-only ($mode)" ||
+    fail "the Windows game's recording over a read-only file lost its read-only mark (mode $mode)"
 else
   fail "the Windows game wrote no recording: $(tr -d '\r' <"$work/record.err" | tail -3)"
 fi

@@ -82,10 +82,22 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return _wfopen(wide(path).c_str(), wide(m).c_str());
 }
 
+// A file replaced keeps its read-only mark, as a file replaced on Linux keeps its mode (the
+// new file was made with the old one's permission bits). Windows refuses to move onto a
+// read-only file, so the mark is lifted for the move and set again on the new file.
 bool replaceFile(const std::string& from, const std::string& to) {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring target = wide(to);
+    const DWORD before = GetFileAttributesW(target.c_str());
+    const bool readOnly = before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) SetFileAttributesW(target.c_str(), before & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (MoveFileExW(wide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD after = GetFileAttributesW(target.c_str());
+        if (readOnly && after != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target.c_str(), after | FILE_ATTRIBUTE_READONLY);
         return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    }
+    const DWORD failure = GetLastError();
+    if (readOnly) SetFileAttributesW(target.c_str(), before);  // the old file stays as it was
+    errno = failure == ERROR_ACCESS_DENIED ? EACCES : EIO;
     return false;
 }
 

@@ -3,6 +3,7 @@
 # (-displayfd), so test runs started side by side never meet on one display, as they can
 # with xvfb-run -a.
 #   with-xvfb.sh [-screen WxHxD] COMMAND [ARG ...]
+# The command gets an empty configuration folder of its own (XDG_CONFIG_HOME).
 set -uo pipefail
 screen="1024x768x24"
 if [ "${1:-}" = "-screen" ]; then screen="$2"; shift 2; fi
@@ -17,8 +18,12 @@ if [ -z "${display:-}" ]; then
   kill -9 $server 2>/dev/null
   exit 1
 fi
-DISPLAY=":$display" "$@"
+# The game reads the player's controls file from the configuration folder: the tests start
+# from an empty one of their own, never the developer's.
+config="$(mktemp -d)"
+DISPLAY=":$display" XDG_CONFIG_HOME="$config" "$@"
 status=$?
+rm -rf "$config"
 kill $server 2>/dev/null
 wait $server 2>/dev/null
 exit $status

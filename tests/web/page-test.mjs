@@ -122,6 +122,49 @@ async function openPage(query, context, link, prepare, viewport = { width: 800, 
   return { page, log, started };
 }
 
+// The game's canvas now against a picture (a data: URL of the native runner's screenshot):
+// pixels lit, pixels more than 2 levels apart (blended edges may round differently, SIMD
+// against plain C), split into those at or beside pure red (the cursor triangle, whose edges
+// come out a pixel apart here and there) and the rest, with the pass and the scene shown.
+function compareWithPicture(page, url) {
+  return page.evaluate(async (url) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const grab = (source) => {
+      const c = document.createElement('canvas');
+      c.width = 640; c.height = 480;
+      const g = c.getContext('2d');
+      g.drawImage(source, 0, 0, 640, 480);
+      return g.getImageData(0, 0, 640, 480).data;
+    };
+    const shown = grab(document.getElementById('canvas'));
+    const atPass = Module._brellimar_passes(), atScene = Module._brellimar_scene();
+    const want = grab(img);
+    // Pure red (the cursor triangle) at a pixel or beside it, in either picture.
+    const red = (px, x, y) => {
+      for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) {
+        const j = ((y + dy) * 640 + x + dx) * 4;
+        if (j >= 0 && j < px.length && px[j] === 255 && px[j + 1] === 0 && px[j + 2] === 0) return true;
+      }
+      return false;
+    };
+    let differ = 0, elsewhere = 0, lit = 0;
+    const where = [];
+    for (let i = 0; i < want.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(want[i + k] - shown[i + k]));
+      if (shown[i] + shown[i + 1] + shown[i + 2] > 96) lit++;
+      if (d <= 2) continue;  // blended edges may round differently (SIMD against plain C)
+      const x = (i / 4) % 640, y = Math.floor(i / 2560);
+      if (red(want, x, y) || red(shown, x, y)) differ++;
+      else elsewhere++;
+      if (where.length < 4) where.push(`(${x},${y}) ${want.slice(i, i + 3)} shown ${shown.slice(i, i + 3)}`);
+    }
+    return { differ, elsewhere, lit, atPass, atScene, where: where.join('; ') };
+  }, url);
+}
+
 async function waitFor(page, fn, arg, timeout, what) {
   try {
     await page.waitForFunction(fn, { timeout, polling: 20 }, arg);
@@ -478,42 +521,7 @@ try {
     // --- the title's pixels against the native runner's ---
     const pass = 60;
     await waitFor(page, (p) => Module._brellimar_passes() >= p, pass, 30000, `pass ${pass}`);
-    const compared = await page.evaluate(async (url) => {
-      const img = new Image();
-      img.src = url;
-      await img.decode();
-      const grab = (source) => {
-        const c = document.createElement('canvas');
-        c.width = 640; c.height = 480;
-        const g = c.getContext('2d');
-        g.drawImage(source, 0, 0, 640, 480);
-        return g.getImageData(0, 0, 640, 480).data;
-      };
-      const shown = grab(document.getElementById('canvas'));
-      const atPass = Module._brellimar_passes(), atScene = Module._brellimar_scene();
-      const want = grab(img);
-      // Pure red (the cursor triangle) at a pixel or beside it, in either picture.
-      const red = (px, x, y) => {
-        for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) {
-          const j = ((y + dy) * 640 + x + dx) * 4;
-          if (j >= 0 && j < px.length && px[j] === 255 && px[j + 1] === 0 && px[j + 2] === 0) return true;
-        }
-        return false;
-      };
-      let differ = 0, elsewhere = 0, lit = 0;
-      const where = [];
-      for (let i = 0; i < want.length; i += 4) {
-        let d = 0;
-        for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(want[i + k] - shown[i + k]));
-        if (shown[i] + shown[i + 1] + shown[i + 2] > 96) lit++;
-        if (d <= 2) continue;  // blended edges may round differently (SIMD against plain C)
-        const x = (i / 4) % 640, y = Math.floor(i / 2560);
-        if (red(want, x, y) || red(shown, x, y)) differ++;
-        else elsewhere++;
-        if (where.length < 4) where.push(`(${x},${y}) ${want.slice(i, i + 3)} shown ${shown.slice(i, i + 3)}`);
-      }
-      return { differ, elsewhere, lit, atPass, atScene, where: where.join('; ') };
-    }, nativePicture(pass));
+    const compared = await compareWithPicture(page, nativePicture(pass));
     // The title picture and the menu's letters must match; the red cursor triangle's edges
     // come out a pixel apart here and there (SDL's triangle filling, natively against
     // WebAssembly), a few dozen pixels at most.
@@ -604,30 +612,11 @@ try {
     if (await waitFor(opt.page, () => document.body.dataset.state === 'ready', null, 120000, 'the option page gets ready')) {
       await opt.page.mouse.click(400, 300);
       if (await waitFor(opt.page, () => Module._brellimar_passes && Module._brellimar_passes() >= 540, null, 60000, 'option screen pass 540')) {
-        const d = await opt.page.evaluate(async (url) => {
-          const img = new Image();
-          img.src = url;
-          await img.decode();
-          const grab = (source) => {
-            const c = document.createElement('canvas');
-            c.width = 640; c.height = 480;
-            const g = c.getContext('2d');
-            g.drawImage(source, 0, 0, 640, 480);
-            return g.getImageData(0, 0, 640, 480).data;
-          };
-          const shown = grab(document.getElementById('canvas')), want = grab(img);
-          let differ = 0, lit = 0;
-          for (let i = 0; i < want.length; i += 4) {
-            let d = 0;
-            for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(want[i + k] - shown[i + k]));
-            if (d > 2) differ++;
-            if (shown[i] + shown[i + 1] + shown[i + 2] > 96) lit++;
-          }
-          return { differ, lit, scene: Module._brellimar_scene() };
-        }, want);
+        const d = await compareWithPicture(opt.page, want);
         // Only the red cursor triangle may come out a pixel apart on its edges (see the title).
-        if (d.scene === 6 && d.differ <= 64 && d.lit > 3000) ok(`option screen with a tune's Japanese description: the native runner's pixels but for ${d.differ} (${d.lit} lit)`);
-        else fail(`option screen (scene ${d.scene}): ${d.differ} pixels differ from the native runner's, ${d.lit} lit`);
+        const differ = d.differ + d.elsewhere;
+        if (d.atScene === 6 && differ <= 64 && d.lit > 3000) ok(`option screen with a tune's Japanese description: the native runner's pixels but for ${differ} (${d.lit} lit)`);
+        else fail(`option screen (scene ${d.atScene}): ${differ} pixels differ from the native runner's, ${d.lit} lit`);
       }
     }
     await opt.page.close();

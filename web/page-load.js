@@ -25,13 +25,40 @@ window.brellimar2Load = (function () {
     onProgress(got, total);
   }
 
-  // Emscripten's instantiateWasm: the WebAssembly streamed into the compiler as it comes,
-  // its bytes counted on the way. Its download starts at once, beside the scripts'.
-  const wasmResponse = build.build && typeof WebAssembly === 'object'
-    ? fetch(url('brellimar2.wasm'), { credentials: 'same-origin' }) : null;
-  function instantiateWasm(imports, receive, fail) {
-    (wasmResponse || fetch(url('brellimar2.wasm'), { credentials: 'same-origin' })).then((response) => {
+  // On a revisit the game's script and its data package are asked for at once too, from the
+  // service worker's copy, rather than once the page's own scripts have run: the script
+  // elements and the package's loader then find them already here.
+  function preload(name, as) {
+    const link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = as;
+    if (as === 'fetch') link.crossOrigin = 'anonymous';  // as the package's loader asks for it
+    link.href = url(name);
+    document.head.appendChild(link);
+  }
+  if (build.build && self.navigator && navigator.serviceWorker && navigator.serviceWorker.controller) {
+    preload('brellimar2.data', 'fetch');
+    preload('brellimar2-data.js', 'script');
+    preload('brellimar2.js', 'script');
+  }
+
+  // The WebAssembly: fetched and compiled from the moment the page opens, beside the
+  // scripts' download and parsing, so that when the game's script asks for it (Emscripten's
+  // instantiateWasm) only the instance is left to make. On a first visit its bytes are
+  // counted on the way into the compiler for the loading bar. On a revisit the service
+  // worker answers from its copy in a moment and the response goes to the compiler as it
+  // is: the browser may then reuse the machine code it kept from the last visit (a response
+  // rebuilt from a counting stream has no address to key that code by).
+  const fromCopy = !!(self.navigator && navigator.serviceWorker && navigator.serviceWorker.controller);
+  function compileWasm() {
+    return fetch(url('brellimar2.wasm'), { credentials: 'same-origin' }).then((response) => {
       if (!response.ok) throw new Error('brellimar2.wasm: ' + response.status + ' ' + response.statusText);
+      if (fromCopy) {
+        return WebAssembly.compileStreaming(response).then((module) => {
+          progress('brellimar2.wasm', sizeOf('brellimar2.wasm'));
+          return module;
+        });
+      }
       const reader = response.body.getReader();
       let bytes = 0;
       const counted = new ReadableStream({
@@ -43,9 +70,18 @@ window.brellimar2Load = (function () {
           controller.enqueue(value);
         },
       });
-      return WebAssembly.instantiateStreaming(
-        new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }), imports);
-    }).then((r) => receive(r.instance, r.module), fail);
+      return WebAssembly.compileStreaming(
+        new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+    });
+  }
+  let compiled = build.build && typeof WebAssembly === 'object' ? compileWasm() : null;
+  // A failure is reported when the game asks for the module, not as an unhandled rejection.
+  if (compiled) compiled.catch(() => {});
+  function instantiateWasm(imports, receive, fail) {
+    (compiled || compileWasm())
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ({ instance, module })))
+      .then((r) => receive(r.instance, r.module), fail);
+    compiled = null;
     return {};
   }
 

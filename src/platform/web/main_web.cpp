@@ -122,6 +122,9 @@ void runInPage(bool (*pass)(), int (*finish)(), bool replaying) {
     gameFinish = finish;
     fastReplay = replaying && EM_ASM_INT({ return Module.fastReplay ? 1 : 0; });
     emscripten_set_main_loop(onDisplayFrame, 0, 0);
+    // The first pass at once, not a display frame later: its picture is then on the canvas
+    // for the browser's next frame. Its clock starts here.
+    onDisplayFrame();
 }
 
 // For the page and its tests: the game's pass counter, its screen, the renderer drawing,

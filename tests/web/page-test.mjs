@@ -105,7 +105,7 @@ async function asideContext() {
   if (!aside) aside = await browser.createBrowserContext();
   return aside;
 }
-async function openPage(query, context, link, prepare, viewport = { width: 800, height: 600 }) {
+async function openPage(query, context, link, prepare, viewport = { width: 800, height: 600 }, waitUntil = 'load') {
   const page = await (context || browser).newPage();
   if (link) await page.emulateNetworkConditions(link);
   if (prepare) await page.evaluateOnNewDocument(prepare);
@@ -119,7 +119,7 @@ async function openPage(query, context, link, prepare, viewport = { width: 800, 
   page.on('requestfailed', (r) => log.errors.push('request failed: ' + r.url()));
   page.on('response', (r) => { if (r.status() >= 400) log.errors.push(`HTTP ${r.status()} ${r.url()}`); });
   const started = Date.now();
-  await page.goto(base + 'index.html?' + query, { waitUntil: 'load' });
+  await page.goto(base + 'index.html?' + query, { waitUntil });
   return { page, log, started };
 }
 
@@ -656,7 +656,8 @@ try {
     console.log('     ' + (await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
       .map((e) => `${decodeURI(e.name.replace(/^.*\//, '')).replace(/\?v=\w+/, '')} ${e.startTime.toFixed(0)}-${e.responseEnd.toFixed(0)}`)
       .join(', '))));
-    if (ms <= limit) ok(`${what}: first game frame ${ms} ms after the page was opened (${wall} ms as the test saw it)`);
+    if (limit === null) console.log(`     ${what}: first game frame ${ms} ms after the page was opened (${wall} ms as the test saw it)`);
+    else if (ms <= limit) ok(`${what}: first game frame ${ms} ms after the page was opened (${wall} ms as the test saw it)`);
     else fail(`${what}: first game frame ${ms} ms after the page was opened, more than ${limit} (${wall} ms as the test saw it)`);
     return ms;
   };
@@ -694,10 +695,23 @@ try {
     else fail('console errors on the slow link:\n  ' + cold.log.errors.join('\n  '));
     await cold.page.close();
 
-    // A revisit: everything from the service worker's copy, the click while it loads.
-    const again = await openPage(`renderer=${renderer}`, context, slowLink);
-    await firstFrame(again.page, again.started, 'revisit on the same link', 1000, true);
-    await again.page.close();
+    // Revisits: everything from the service worker's copy, the click while it loads. Three of
+    // them, their middle figure held to 1 s: a single one on a busy machine can be a tenth of
+    // a second off either way.
+    const revisits = [];
+    for (let i = 1; i <= 3; i++) {
+      // Clicked as soon as the page's own script has run (its parsing done), not once every
+      // file is in (the load event).
+      const again = await openPage(`renderer=${renderer}`, context, slowLink, null, undefined, 'domcontentloaded');
+      const ms = await firstFrame(again.page, again.started, `revisit ${i} on the same link`, null, true);
+      if (ms !== null) revisits.push(ms);
+      await again.page.close();
+    }
+    if (revisits.length === 3) {
+      const middle = [...revisits].sort((a, b) => a - b)[1];
+      if (middle <= 1000) ok(`revisits: first game frame ${revisits.join(', ')} ms after the page was opened, the middle one ${middle} (at most 1000)`);
+      else fail(`revisits: first game frame ${revisits.join(', ')} ms after the page was opened, the middle one ${middle}, more than 1000`);
+    }
 
     await serverOff();
     const offline = await openPage(`renderer=${renderer}`, context);

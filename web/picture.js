@@ -83,7 +83,8 @@
 
   // The game's latest picture onto the screen canvas, in the two steps.
   function copy() {
-    if (!plan || plan.whole || !window.Module || !Module._brellimar_passes) return;
+    // Nothing to copy before the game's runtime is up (its script may have run already).
+    if (!plan || plan.whole || !window.Module || !Module.calledRun) return;
     if (game.width === 0 || game.height === 0) return;  // the game's window has closed
     const pass = Module._brellimar_passes();
     if (pass === copiedPass || pass < 1) return;

@@ -102,7 +102,8 @@
   function update() {
     const held = new Set();
     for (const f of fingers.values()) for (const k of f.keys) held.add(k);
-    const press = window.Module && Module._brellimar_page_key;
+    // Held keys reach the game once its runtime is up (a touch while it loads only asks for it).
+    const press = window.Module && Module.calledRun && Module._brellimar_page_key;
     for (const name of Object.keys(codes)) {
       const now = held.has(name);
       if (now !== sent.has(name) && press) press(codes[name], now ? 1 : 0);
@@ -150,7 +151,7 @@
     const answer = e.target.dataset && e.target.dataset.answer;
     if (!answer) return;
     confirmBox.hidden = true;
-    if (answer === 'yes' && window.Module && Module._brellimar_page_key) {
+    if (answer === 'yes' && window.Module && Module.calledRun) {
       Module._brellimar_page_key(codes.escape, 1);
       Module._brellimar_page_key(codes.escape, 0);
     }

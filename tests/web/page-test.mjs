@@ -646,7 +646,8 @@ try {
       if (!await waitFor(page, () => document.body.dataset.state === 'ready', null, 60000, `${what}: the page gets ready`)) return null;
       await page.mouse.click(400, 300);
     }
-    if (!await waitFor(page, () => Module._brellimar_passes && Module._brellimar_passes() >= 1, null, 60000, `${what}: the first frame`)) return null;
+    // (The game's script may have run before its runtime is up: its exports work from then.)
+    if (!await waitFor(page, () => window.Module && Module.calledRun && Module._brellimar_passes() >= 1, null, 60000, `${what}: the first frame`)) return null;
     // By the page's own clock, from its opening (the browser's navigation start) to the
     // first frame; the test's own round trips on a busy machine come on top (said too).
     const wall = Date.now() - started;

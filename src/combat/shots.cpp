@@ -101,11 +101,6 @@ void drawPlayerShots() {
     }
 }
 
-// Turret cell of a type 3 or 5 enemy: it faces the ship's centre from its own.
-static int turretCellX(const EnemySlot& e) {
-    return 32 * static_cast<int>(angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16) / 15);
-}
-
 // The enemy's normal cells one row lower, drawn over it in the frame of a hit.
 static void drawHitPicture(const EnemySlot& e) {
     const int x = static_cast<int>(e.x) - cameraX;
@@ -119,12 +114,12 @@ static void drawHitPicture(const EnemySlot& e) {
     case 2: DrawRectGraph(x, y, bodyCellX, 32, 32, 32, enemyImage2, KIT_TRUE, KIT_FALSE); break;
     case 3:
         DrawRectGraph(x, y, bodyCellX, 32, 32, 32, enemyBodyImage3, KIT_TRUE, KIT_FALSE);
-        DrawRectGraph(x, y, turretCellX(e), 32, 32, 32, enemyTurretImage3, KIT_TRUE, KIT_FALSE);
+        DrawRectGraph(x, y, turretCell(e), 32, 32, 32, enemyTurretImage3, KIT_TRUE, KIT_FALSE);
         break;
     case 4: DrawRectGraph(x, y, bodyCellX, 32, 32, 32, enemyImage4, KIT_TRUE, KIT_FALSE); break;
     case 5:
         DrawRectGraph(x, y, 0, 32, 32, 32, enemyBaseImage5, KIT_TRUE, KIT_FALSE);
-        DrawRectGraph(x, y, turretCellX(e), 32, 32, 32, enemyTurretImage5, KIT_TRUE, KIT_FALSE);
+        DrawRectGraph(x, y, turretCell(e), 32, 32, 32, enemyTurretImage5, KIT_TRUE, KIT_FALSE);
         break;
     case 6:
         DrawRectGraph(x, y, static_cast<int>(e.type6TurnedBack * 96), 48, 96, 48, enemyImage6,

@@ -99,12 +99,13 @@ namespace {
 // Source x of the 32-wide cell for a whole-degree direction: one cell per 15 degrees.
 int directionCell(float degrees) { return (static_cast<int>(degrees) / 15) * 32; }
 
-// The turret of types 3 and 5 points from its centre at the ship's centre.
-int turretCell(const EnemySlot& e) {
-    return directionCell(angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16));
+}  // namespace
+
+float aimAtShip(const EnemySlot& e) {
+    return angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16);
 }
 
-}  // namespace
+int turretCell(const EnemySlot& e) { return directionCell(aimAtShip(e)); }
 
 // Draws every live enemy in table order, after the tiles: body, then the turret of the
 // ground types over it.

@@ -33,6 +33,11 @@ void spawnEnemy(int stageX, int y, int drawOrder, int type, int hitPoints, int p
 
 // The live tank (type-3 leader) that a turret was spawned with, or nullptr once it has left.
 const EnemySlot* tankOf(const EnemySlot& turret);
+// Whole-degree direction from the enemy's centre to the ship's: where a turret points and
+// where the type-3 follower fires.
+float aimAtShip(const EnemySlot& e);
+// Source x of the 32-wide turret cell that points at the ship (one cell per 15 degrees).
+int turretCell(const EnemySlot& e);
 // Takes out of the table every turret whose own tank has left it. Run at the end of each step
 // that can remove a tank: the bomb and the shot hit test (the enemy update handles its own).
 void dropOrphanedTurrets();

@@ -76,8 +76,7 @@ void stepTankFollower(EnemySlot& e) {
         return;
     }
     if (onFiringRow(e)) {
-        const float a = angleToShip(static_cast<double>(e.x) + 16, static_cast<double>(e.y) + 16);
-        spawnEnemyBullet(bulletX(e), bulletY(e), Fixed, 2, a, 2);
+        spawnEnemyBullet(bulletX(e), bulletY(e), Fixed, 2, aimAtShip(e), 2);
     }
 }
 

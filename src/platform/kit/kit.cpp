@@ -195,8 +195,10 @@ int LoadSoundMem(const char* file, int bufferNum, int unionHandle) {
     return handle;
 }
 int PlaySoundMem(int handle, int playType, int topPositionFlag) {
-    const auto name = kit::soundNames.find(handle);
-    if (kit::soundCallsKept && name != kit::soundNames.end()) kit::soundCalls.push_back(name->second);
+    if (kit::soundCallsKept) {  // only the runner's --sounds asks; play never looks the name up
+        const auto name = kit::soundNames.find(handle);
+        if (name != kit::soundNames.end()) kit::soundCalls.push_back(name->second);
+    }
     KIT_FORWARD(-1, playSoundMem(handle, playType, topPositionFlag));
 }
 int StopSoundMem(int handle) { KIT_FORWARD(-1, stopSoundMem(handle)); }

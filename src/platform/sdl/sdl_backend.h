@@ -18,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/fs/mapped_file.h"
 #include "platform/kit/backend.h"
 #include "platform/kit/background.h"
 #include "platform/kit/kit_logic.h"
@@ -71,8 +70,12 @@ struct Font {
     TTF_Font* fill = nullptr;
     TTF_Font* outline = nullptr;
     bool edge = false;
-    std::shared_ptr<const DataMapping> file;  // the faces read from it lazily
-    std::string path;                         // its name, for messages
+    // The font file read whole (shared by every face of it): FreeType reads its tables and
+    // glyphs from these bytes lazily, for as long as a face lives. Read, not mapped: a mapped
+    // font rewritten or cut short while the game runs (a font package upgraded under it)
+    // would change under the decoder or end the game with SIGBUS.
+    std::shared_ptr<const std::vector<unsigned char>> file;
+    std::string path;  // its name, for messages
 };
 
 // A rasterised string, kept white so a colour change only changes the texture's colour mod.

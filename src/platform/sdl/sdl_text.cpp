@@ -13,7 +13,6 @@
 
 #include "platform/fs/data_file.h"
 #include "platform/fs/files.h"
-#include "platform/fs/mapped_file.h"
 #include "platform/kit/background.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -70,16 +69,17 @@ std::string fontFileFor(const std::string& family) {
 
 // A font file, read through the data-file gate once while any face uses it: FreeType
 // reads the tables and glyphs it needs from memory, never from the file again.
-std::shared_ptr<const DataMapping> fontBytes(const std::string& file) {
-    static std::map<std::string, std::weak_ptr<const DataMapping>> open;
+std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file) {
+    static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> open;
     if (auto known = open[file].lock()) return known;
-    auto bytes = mapDataFile(file.c_str(), DataKind::Font);
-    if (bytes) open[file] = bytes;
+    auto bytes = std::make_shared<std::vector<unsigned char>>();
+    if (!readDataFile(file.c_str(), DataKind::Font, *bytes)) return nullptr;  // said once by the gate
+    open[file] = bytes;
     return bytes;
 }
 
-TTF_Font* openFace(const DataMapping& bytes, int size) {
-    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.bytes(), static_cast<int>(bytes.size())), 1, size);
+TTF_Font* openFace(const std::vector<unsigned char>& bytes, int size) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, size);
 }
 
 // Opens the fill face and, for edged fonts, its one-pixel outline twin.
